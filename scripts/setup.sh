@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Shared set-up of ./play and ./check: install missing Debian packages, then
+# configure and build the one build tree in build/.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build"
+
+# Every package comes from Debian's archive; nothing is downloaded elsewhere.
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libjsoncpp-dev libtomcrypt-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev
+  fonts-dejavu-core
+)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: installing ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWF_SANITIZE=ON -DWF_WERROR=ON >&2
+  fi
+  cmake --build "$BUILD" --parallel "$(nproc)" >&2
+}
+
+install_missing_packages
+configure_and_build
