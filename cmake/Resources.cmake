@@ -45,6 +45,10 @@ function(_wf_depend_on_resources)
       add_dependencies(${t} wf_resources)
     endforeach()
   endif()
+  # app_test runs the game binary itself.
+  if(TARGET app_test)
+    add_dependencies(app_test wagonfire)
+  endif()
   # datacodec_test runs the tool itself.
   if(TARGET datacodec_test)
     add_dependencies(datacodec_test datacodec)

@@ -3,15 +3,12 @@
 // where it is, in design coordinates with y pointing up.
 #pragma once
 
+#include "engine/math/Vec2.h"
+
 namespace engine {
 
-// The one place the touch code names its point type; becomes the engine's
-// vector type once that exists, without touching anything else.
-struct TouchXY {
-  float x = 0;
-  float y = 0;
-};
-using TouchPoint = TouchXY;
+// The one place the touch code names its point type.
+using TouchPoint = Vec2;
 
 // Values match the widget toolkit's touch-event codes (began 0 ... cancelled 3).
 enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };

@@ -1,7 +1,7 @@
 // Entry point of the game binary.
-#include "engine/base/Log.h"
+#include "app/AppDelegate.h"
 
-int main() {
-  WF_LOG_INFO("app", "wagonfire: nothing to run yet");
-  return 0;
+int main(int argc, char** argv) {
+  AppDelegate app;
+  return engine::Application::run(argc, argv, app);
 }

@@ -1,0 +1,131 @@
+// The game binary's command line and input scripts, and end-to-end headless runs.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/app/AppOptions.h"
+#include "engine/app/InputScript.h"
+
+namespace {
+
+TEST(AppOptions, AcceptsEveryFlag) {
+  auto r = engine::parseAppOptions({"--headless", "--frames", "120", "--input", "in.txt", "--dump-state", "o.json",
+                                    "--start", "battle:30045", "--time", "1800000000", "--seed", "7", "--settings",
+                                    "s.json", "--window", "1280x720", "--screenshot-at", "5:a.png",
+                                    "--screenshot-at", "9:b.png", "--draw-every-frame", "--fullscreen"});
+  ASSERT_EQ(r.error, "");
+  const auto& o = r.options;
+  EXPECT_TRUE(o.headless && o.fullscreen && o.drawEveryFrame);
+  EXPECT_EQ(*o.frames, 120u);
+  EXPECT_EQ(o.startScreen, "battle");
+  EXPECT_EQ(o.startArgument, "30045");
+  EXPECT_EQ(*o.fixedTime, 1800000000);
+  EXPECT_EQ(*o.seed, 7);
+  EXPECT_EQ(o.windowWidth, 1280);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].frame, 9u);
+  EXPECT_EQ(o.screenshots[1].path, "b.png");
+  EXPECT_EQ(engine::parseAppOptions({"--gallery"}).options.startScreen, "gallery");
+}
+
+TEST(AppOptions, RefusesUnknownFlagsAndBadValues) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--time", "x"},
+      {"--window", "big"}, {"--window", "10x10"}, {"--screenshot-at", "5"}, {"--screenshot-at", "x:a.png"},
+      {"--start", ":arg"}, {"--seed", "1.5"}};
+  for (const auto& args : bad) EXPECT_NE(engine::parseAppOptions(args).error, "") << args[0];
+}
+
+TEST(InputScript, ParsesEventsInFrameOrder) {
+  std::string error;
+  auto s = engine::InputScript::parse("# comment\n\n20 up 0 5 6\n10 down 0 1.5 2\n10 key Back\n15 move 1 3 4 # drag\n",
+                                      "in.txt", error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->events.size(), 4u);
+  EXPECT_EQ(s->events[0].kind, engine::InputEvent::Kind::Down);
+  EXPECT_FLOAT_EQ(s->events[0].x, 1.5f);
+  EXPECT_EQ(s->events[1].key, "back");
+  EXPECT_EQ(s->events[2].touchId, 1);
+  EXPECT_EQ(s->events[3].frame, 20u);
+}
+
+TEST(InputScript, NamesTheLineOfABadEvent) {
+  const struct {
+    const char* text;
+    const char* where;
+  } rows[] = {{"x down 0 1 1", "in.txt:1:"}, {"1 down 0 1", "in.txt:1:"}, {"\n1 tap 0 1 1", "in.txt:2:"},
+              {"0 down 0 1 1", "in.txt:1:"}, {"1 key", "in.txt:1:"}, {"1 up 0 1 1 extra", "in.txt:1:"},
+              {"1 down -2 1 1", "in.txt:1:"}};
+  for (const auto& r : rows) {
+    std::string error;
+    EXPECT_FALSE(engine::InputScript::parse(r.text, "in.txt", error)) << r.text;
+    EXPECT_EQ(error.rfind(r.where, 0), 0u) << error;
+  }
+}
+
+// ---- the real binary, headless ----
+
+struct RunResult {
+  int status = -1;
+  Json::Value dump;
+};
+
+RunResult runGame(const std::string& args, const std::string& tag) {
+  const auto dir = std::filesystem::temp_directory_path() / ("wf-app-" + tag + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto dump = dir / "out.json";
+  const std::string cmd = std::string(WF_BINARY_DIR) + "/wagonfire --headless --settings " + (dir / "s.json").string() +
+                          " --dump-state " + dump.string() + " " + args + " 2>/dev/null";
+  RunResult r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(dump);
+  if (in) {
+    Json::CharReaderBuilder b;
+    std::string errs;
+    Json::parseFromStream(b, in, &r.dump, &errs);
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+const Json::Value* findNode(const Json::Value& node, const std::string& name) {
+  if (node["name"].asString() == name) return &node;
+  for (const auto& child : node["children"])
+    if (const Json::Value* hit = findNode(child, name)) return hit;
+  return nullptr;
+}
+
+TEST(HeadlessRun, RunsTheFramesAndDumpsTheTree) {
+  const auto r = runGame("--frames 120 --start demo", "plain");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.dump["frames"].asUInt64(), 120u);
+  EXPECT_EQ(r.dump["scene"].asString(), "DemoScene");
+  EXPECT_NE(findNode(r.dump["tree"], "marker"), nullptr);
+}
+
+TEST(HeadlessRun, ScriptedTouchesMoveTheMarker) {
+  const auto script = std::filesystem::temp_directory_path() / ("wf-input-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(script) << "5 down 0 100 100\n10 move 0 300 200\n12 up 0 300 200\n";
+  const auto r = runGame("--frames 30 --start demo --input " + script.string(), "input");
+  std::filesystem::remove(script);
+  ASSERT_EQ(r.status, 0);
+  const Json::Value* marker = findNode(r.dump["tree"], "marker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FLOAT_EQ((*marker)["position"][0].asFloat(), 300);
+  EXPECT_FLOAT_EQ((*marker)["position"][1].asFloat(), 200);
+}
+
+TEST(HeadlessRun, BadCommandLinesExitWithUsage) {
+  EXPECT_EQ(runGame("--frames 1 --bogus", "bogus").status, 2);
+  EXPECT_EQ(runGame("--frames 1 --input /nonexistent/input.txt", "noinput").status, 2);
+  EXPECT_EQ(runGame("--frames 1 --start nosuchscreen", "noscreen").status, 1);
+}
+
+}  // namespace
