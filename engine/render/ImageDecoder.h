@@ -1,0 +1,21 @@
+// ImageDecoder: turns a picture file (PNG, JPEG, ... through SDL_image) into
+// an SDL surface. Safe on the loader thread: it only reads through FileUtils.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The decoded picture `name` (a resource name), or null with one log line
+// naming the file when it is missing, refused or undecodable.
+SurfacePtr decodeImageFile(const std::string& name);
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Texture2D: upload through the owning renderer, and the filtering switch.
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
+  Renderer* renderer = Renderer::getCurrent();
+  if (!renderer) {
+    WF_LOG_ERROR("render", "cannot make texture '%s': no renderer", path.c_str());
+    return nullptr;
+  }
+  Texture2D* texture = renderer->createTexture(surface, path);
+  if (texture) texture->autorelease();
+  return texture;
+}
+
+Texture2D::~Texture2D() {
+  if (owner_) owner_->forgetTexture(this);
+  detachFromRenderer();
+}
+
+void Texture2D::detachFromRenderer() {
+  if (native_) SDL_DestroyTexture(native_);
+  native_ = nullptr;
+  owner_ = nullptr;
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+  antiAliased_ = true;
+  if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+}
+
+void Texture2D::setAliasTexParameters() {
+  antiAliased_ = false;
+  if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// Texture2D: one picture uploaded to a renderer, with its size in pixels. A
+// texture belongs to the renderer that was current when it was made; when that
+// renderer goes away first, the texture stays a valid object that draws nothing.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/math/Size.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer;
+
+class Texture2D : public Ref {
+ public:
+  // Uploads `surface` (any pixel format; not taken over) to the current
+  // renderer. Null, with a log line naming `path`, when there is no current
+  // renderer or the upload fails. Returned autoreleased.
+  static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& path);
+  ~Texture2D() override;
+
+  int getPixelsWide() const { return width_; }
+  int getPixelsHigh() const { return height_; }
+  // One pixel is one design point.
+  Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  // The resource name (or cache key) the texture was made from.
+  const std::string& getPath() const { return path_; }
+  // The renderer-side handle; null once the owning renderer is gone.
+  SDL_Texture* getNative() const { return native_; }
+  Renderer* getOwner() const { return owner_; }
+
+  // Filtering when scaled: linear (the default) or nearest.
+  void setAntiAliasTexParameters();
+  void setAliasTexParameters();
+  bool isAntiAliased() const { return antiAliased_; }
+
+ private:
+  friend class Renderer;
+  Texture2D() = default;
+  // Called by the owning renderer as it shuts down.
+  void detachFromRenderer();
+
+  SDL_Texture* native_ = nullptr;
+  Renderer* owner_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool antiAliased_ = true;
+  std::string path_;
+};
+
+}  // namespace engine

@@ -1,0 +1,700 @@
+// Rendering core: sprites, frames, caches, blending, layers and screenshots,
+// drawn offscreen and checked pixel by pixel where it matters.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Layer.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/LayerCompositor.h"
+#include "engine/render/LayerGradient.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
+    kYellow{255, 255, 0, 255};
+
+// Colours match when every channel is within `tolerance` (blending rounds).
+::testing::AssertionResult near(const Color4B& actual, const Color4B& expected, int tolerance = 3) {
+  const int d[4] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b, actual.a - expected.a};
+  for (int v : d) {
+    if (std::abs(v) > tolerance) {
+      return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                                           << "," << int(actual.a) << ") want (" << int(expected.r) << ","
+                                           << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("wf_render_test_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_);
+    savedRoot_ = FileUtils::getInstance()->getResourceRoot();
+    FileUtils::getInstance()->setResourceRoot(root_.string());
+    renderer_ = Renderer::createOffscreen(960, 640);
+    ASSERT_NE(renderer_, nullptr);
+    ASSERT_EQ(Renderer::getCurrent(), renderer_.get());
+  }
+  void TearDown() override {
+    log::setSink({});
+    scene_.reset();
+    pool_.reset();
+    renderer_.reset();
+    FileUtils::getInstance()->setResourceRoot(savedRoot_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // A picture in the resource root; `pixel` gets image coordinates (top-left origin).
+  void writePicture(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& pixel) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < w; ++x) {
+        const Color4B c = pixel(x, y);
+        row[x] = (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+      }
+    }
+    fs::create_directories((root_ / name).parent_path());
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / name).string().c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+  void writeSolid(const std::string& name, int w, int h, Color4B c) {
+    writePicture(name, w, h, [c](int, int) { return c; });
+  }
+  // 40 x 20: green top-left 10 x 10 corner, blue elsewhere.
+  void writeCornerPicture(const std::string& name) {
+    writePicture(name, 40, 20, [](int x, int y) { return x < 10 && y < 10 ? kGreen : kBlue; });
+  }
+
+  // Draws the scene root (made on first use) into a frame cleared to `clear`.
+  Node* scene() {
+    if (!scene_) scene_ = Node::create();
+    return scene_.get();
+  }
+  void draw(Color4B clear = Color4B::BLACK) {
+    renderer_->beginFrame(clear);
+    renderer_->drawScene(scene());
+    renderer_->endFrame();
+  }
+  // The pixel whose design-space bottom-left corner is (x, y).
+  Color4B at(int x, int y) const { return renderer_->readPixel(x, 639 - y); }
+
+  fs::path root_;
+  std::string savedRoot_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<AutoreleasePool> pool_ = std::make_unique<AutoreleasePool>();
+  RefPtr<Node> scene_;
+};
+
+// ------------------------------------------------------------- placement ----
+
+TEST_F(RenderTest, SpriteSitsOnItsAnchor) {
+  writeSolid("red.png", 20, 10, kRed);
+  Sprite* centred = Sprite::create("red.png");
+  ASSERT_NE(centred, nullptr);
+  EXPECT_EQ(centred->getContentSize(), Size(20, 10));
+  EXPECT_EQ(centred->getAnchorPoint(), Vec2::ANCHOR_MIDDLE);
+  centred->setPosition(100, 200);  // covers x 90..110, y 195..205
+  scene()->addChild(centred);
+  Sprite* corner = Sprite::create("red.png");
+  corner->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  corner->setPosition(300, 100);  // covers x 300..320, y 100..110
+  scene()->addChild(corner);
+  draw();
+
+  EXPECT_TRUE(near(at(90, 195), kRed));
+  EXPECT_TRUE(near(at(109, 204), kRed));
+  EXPECT_TRUE(near(at(89, 200), Color4B::BLACK));
+  EXPECT_TRUE(near(at(110, 200), Color4B::BLACK));
+  EXPECT_TRUE(near(at(100, 205), Color4B::BLACK));
+  EXPECT_TRUE(near(at(100, 194), Color4B::BLACK));
+  EXPECT_TRUE(near(at(300, 100), kRed));
+  EXPECT_TRUE(near(at(319, 109), kRed));
+  EXPECT_TRUE(near(at(320, 105), Color4B::BLACK));
+  EXPECT_TRUE(near(at(299, 105), Color4B::BLACK));
+}
+
+// Where the picture's green top-left corner lands under each transform. The
+// quadrant is of the sprite's on-screen bounding box.
+TEST_F(RenderTest, RotationAndMirroringMoveTheCorner) {
+  writeCornerPicture("corner.png");
+  enum Quadrant { TopLeft, TopRight, BottomLeft, BottomRight };
+  struct Case {
+    const char* what;
+    float rotation, scaleX, scaleY;
+    bool flipX, flipY;
+    Quadrant green;
+    bool tall;  // the box is 20 wide, 40 high
+  };
+  const Case cases[] = {
+      {"upright", 0, 1, 1, false, false, TopLeft, false},
+      {"quarter turn clockwise", 90, 1, 1, false, false, TopRight, true},
+      {"quarter turn back", -90, 1, 1, false, false, BottomLeft, true},
+      {"half turn", 180, 1, 1, false, false, BottomRight, false},
+      {"negative scale x", 0, -1, 1, false, false, TopRight, false},
+      {"negative scale y", 0, 1, -1, false, false, BottomLeft, false},
+      {"flip x", 0, 1, 1, true, false, TopRight, false},
+      {"flip y", 0, 1, 1, false, true, BottomLeft, false},
+      {"mirrored and turned", 90, -1, 1, false, false, BottomRight, true},
+      {"scaled and turned", 90, 2, 2, false, false, TopRight, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene()->removeAllChildren();
+    Sprite* sprite = Sprite::create("corner.png");
+    sprite->setPosition(480, 320);
+    sprite->setRotation(c.rotation);
+    sprite->setScale(c.scaleX, c.scaleY);
+    sprite->setFlipX(c.flipX);
+    sprite->setFlipY(c.flipY);
+    scene()->addChild(sprite);
+    draw();
+    // Sample 2 design px inside each corner of the box around (480, 320).
+    const float k = std::fabs(c.scaleX);
+    const int halfW = static_cast<int>((c.tall ? 10 : 20) * k), halfH = static_cast<int>((c.tall ? 20 : 10) * k);
+    const int left = 480 - halfW + 2, right = 480 + halfW - 3, bottom = 320 - halfH + 2, top = 320 + halfH - 3;
+    const Color4B corners[4] = {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+    for (int q = 0; q < 4; ++q) EXPECT_TRUE(near(corners[q], q == c.green ? kGreen : kBlue)) << "quadrant " << q;
+    EXPECT_TRUE(near(at(480 + halfW + 1, 320), Color4B::BLACK));
+    EXPECT_EQ(renderer_->getFrameStats().geometries, 0u) << "rotation, scale and mirrors take the copy path";
+    EXPECT_EQ(renderer_->getFrameStats().copies, 1u);
+  }
+}
+
+TEST_F(RenderTest, ShearFallsBackToGeometry) {
+  writeSolid("red.png", 20, 20, kRed);
+  Sprite* sprite = Sprite::create("red.png");
+  sprite->setPosition(480, 320);
+  sprite->setRotationSkewX(30);  // x and y axes turn apart: a shear
+  scene()->addChild(sprite);
+  draw();
+  EXPECT_EQ(renderer_->getFrameStats().geometries, 1u);
+  EXPECT_EQ(renderer_->getFrameStats().copies, 0u);
+  EXPECT_TRUE(near(at(480, 320), kRed));
+  EXPECT_TRUE(near(at(480, 340), Color4B::BLACK));
+}
+
+TEST_F(RenderTest, ParentChainTransformsChildren) {
+  writeSolid("red.png", 8, 8, kRed);
+  Node* outer = Node::create();
+  outer->setPosition(300, 300);
+  outer->setScale(2);
+  Node* inner = Node::create();
+  inner->setPosition(10, 10);  // world (320, 320)
+  Sprite* sprite = Sprite::create("red.png");
+  sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);  // 8 x 8 scaled to 16 x 16
+  inner->addChild(sprite);
+  outer->addChild(inner);
+  scene()->addChild(outer);
+  draw();
+  EXPECT_TRUE(near(at(320, 320), kRed));
+  EXPECT_TRUE(near(at(335, 335), kRed));
+  EXPECT_TRUE(near(at(336, 328), Color4B::BLACK));
+  EXPECT_TRUE(near(at(319, 328), Color4B::BLACK));
+  EXPECT_TRUE(near(at(328, 336), Color4B::BLACK));
+}
+
+TEST_F(RenderTest, LaterAndHigherZDrawOnTop) {
+  writeSolid("red.png", 20, 20, kRed);
+  writeSolid("green.png", 20, 20, kGreen);
+  Sprite* back = Sprite::create("red.png");
+  back->setPosition(100, 100);
+  Sprite* front = Sprite::create("green.png");
+  front->setPosition(110, 100);
+  scene()->addChild(back, 1);
+  scene()->addChild(front, 0);
+  draw();
+  EXPECT_TRUE(near(at(105, 100), kRed)) << "z 1 covers z 0";
+  back->setLocalZOrder(0);  // same z: arrival order, the re-ordered one last
+  draw();
+  EXPECT_TRUE(near(at(105, 100), kRed));
+  scene()->reorderChild(front, 0);
+  draw();
+  EXPECT_TRUE(near(at(105, 100), kGreen));
+}
+
+// ------------------------------------------------------------ colour ----
+
+TEST_F(RenderTest, TintAndOpacityModulateThePicture) {
+  writeSolid("white.png", 10, 10, kWhite);
+  Sprite* tinted = Sprite::create("white.png");
+  tinted->setPosition(100, 100);
+  tinted->setColor(Color3B(255, 128, 0));
+  Sprite* faded = Sprite::create("white.png");
+  faded->setPosition(200, 100);
+  faded->setOpacity(128);
+  Node* parent = Node::create();
+  parent->setCascadeOpacityEnabled(true);
+  parent->setOpacity(128);
+  Sprite* cascaded = Sprite::create("white.png");
+  cascaded->setPosition(300, 100);
+  cascaded->setOpacity(128);  // 128 * 128 / 255 = 64
+  parent->addChild(cascaded);
+  scene()->addChild(tinted);
+  scene()->addChild(faded);
+  scene()->addChild(parent);
+  draw();
+  EXPECT_TRUE(near(at(100, 100), Color4B(255, 128, 0, 255)));
+  EXPECT_TRUE(near(at(200, 100), Color4B(128, 128, 128, 255)));
+  EXPECT_TRUE(near(at(300, 100), Color4B(64, 64, 64, 255)));
+}
+
+TEST_F(RenderTest, BlendModesOnAKnownBackground) {
+  writeSolid("dim.png", 10, 10, Color4B(100, 0, 0, 255));
+  writeSolid("half.png", 10, 10, Color4B(200, 0, 0, 128));
+  struct Case {
+    const char* file;
+    BlendMode blend;
+    Color4B expected;  // over (100, 100, 100)
+  };
+  const Case cases[] = {
+      {"dim.png", BlendMode::Alpha, {100, 0, 0, 255}},
+      {"dim.png", BlendMode::Additive, {200, 100, 100, 255}},
+      {"half.png", BlendMode::Alpha, {150, 50, 50, 255}},
+      {"half.png", BlendMode::Additive, {200, 100, 100, 255}},
+      {"half.png", BlendMode::Opaque, {200, 0, 0, 128}},
+      // Software renderers cannot compose it and blend it as Alpha.
+      {"half.png", BlendMode::PremultipliedAlpha, {150, 50, 50, 255}},
+  };
+  ASSERT_FALSE(renderer_->supportsPremultipliedAlpha());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + std::string(" blend ") + std::to_string(static_cast<int>(c.blend)));
+    scene()->removeAllChildren();
+    Sprite* sprite = Sprite::create(c.file);
+    sprite->setPosition(100, 100);
+    sprite->setBlendMode(c.blend);
+    scene()->addChild(sprite);
+    draw(Color4B(100, 100, 100, 255));
+    EXPECT_TRUE(near(at(100, 100), c.expected));
+  }
+}
+
+TEST_F(RenderTest, ColourLayersFillTheirArea) {
+  LayerColor* full = LayerColor::create(Color4B(0, 0, 255, 255));
+  EXPECT_EQ(full->getContentSize(), Size(960, 640));
+  EXPECT_TRUE(full->isIgnoreAnchorPointForPosition());
+  LayerColor* box = LayerColor::create(Color4B(255, 0, 0, 128), 100, 50);
+  box->setPosition(200, 100);
+  scene()->addChild(full);
+  scene()->addChild(box);
+  LayerGradient* gradient = LayerGradient::create(Color4B(255, 255, 255, 255), Color4B(0, 0, 0, 255));
+  gradient->changeWidthAndHeight(100, 100);
+  gradient->setPosition(600, 300);
+  scene()->addChild(gradient);
+  draw();
+  EXPECT_TRUE(near(at(10, 10), kBlue));
+  EXPECT_TRUE(near(at(250, 120), Color4B(128, 0, 127, 255)));
+  EXPECT_TRUE(near(at(250, 151), kBlue));
+  EXPECT_TRUE(near(at(650, 398), kWhite, 8)) << "start colour at the top";
+  EXPECT_TRUE(near(at(650, 301), Color4B::BLACK, 8));
+  EXPECT_TRUE(near(at(650, 350), Color4B(128, 128, 128, 255), 8));
+}
+
+// --------------------------------------------------------- texture rects ----
+
+TEST_F(RenderTest, OversizedTextureRectRepeatsThePicture) {
+  // 4 x 4: red left half, green right half, top row yellow.
+  writePicture("stripe.png", 4, 4, [](int x, int y) { return y == 0 ? kYellow : x < 2 ? kRed : kGreen; });
+  Sprite* sprite = Sprite::create("stripe.png");
+  sprite->setTextureRect(Rect(0, 0, 16, 8));
+  EXPECT_EQ(sprite->getContentSize(), Size(16, 8));
+  sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  sprite->setPosition(100, 100);  // image rows run down from y 107
+  sprite->getTexture()->setAliasTexParameters();
+  scene()->addChild(sprite);
+  draw();
+  for (int tile = 0; tile < 4; ++tile) {
+    SCOPED_TRACE(tile);
+    EXPECT_TRUE(near(at(100 + 4 * tile, 105), kRed));
+    EXPECT_TRUE(near(at(103 + 4 * tile, 105), kGreen));
+    EXPECT_TRUE(near(at(100 + 4 * tile, 101), kRed)) << "second row of tiles";
+    EXPECT_TRUE(near(at(101 + 4 * tile, 103), kYellow)) << "top row of the second tile row";
+  }
+  EXPECT_TRUE(near(at(116, 105), Color4B::BLACK));
+  EXPECT_GE(renderer_->getFrameStats().copies, 8u);
+}
+
+TEST_F(RenderTest, RotatedSheetFrameShowsUpright) {
+  // The frame is 40 x 20 upright (green top-left corner); the sheet stores it
+  // turned clockwise at (8, 4) as 20 x 40, so its green corner is top-right.
+  writePicture("sheet.png", 64, 64, [](int x, int y) {
+    if (x < 8 || y < 4 || x >= 28 || y >= 44) return kYellow;
+    return (x >= 18 && y < 14) ? kGreen : kBlue;
+  });
+  std::ofstream(root_ / "sheet.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>corner.png</key><dict>
+      <key>frame</key><string>{{8,4},{40,20}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><true/>
+      <key>sourceSize</key><string>{40,20}</string>
+    </dict>
+    <key>trimmed.png</key><dict>
+      <key>frame</key><string>{{8,4},{20,20}}</string>
+      <key>offset</key><string>{5,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceSize</key><string>{40,20}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer>
+    <key>textureFileName</key><string>sheet.png</string></dict>
+</dict></plist>)";
+  ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
+  Sprite* sprite = Sprite::createWithSpriteFrameName("corner.png");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+  sprite->setPosition(480, 320);  // box x 460..500, y 310..330
+  scene()->addChild(sprite);
+  // Trimmed: a 20 x 20 region in a 40 x 20 original, 5 right of centre:
+  // covers x 15..35 of the original.
+  Sprite* trimmed = Sprite::create("#trimmed.png");
+  ASSERT_NE(trimmed, nullptr);
+  EXPECT_EQ(trimmed->getContentSize(), Size(40, 20));
+  trimmed->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  trimmed->setPosition(100, 100);
+  scene()->addChild(trimmed);
+  draw();
+  EXPECT_TRUE(near(at(462, 327), kGreen));
+  EXPECT_TRUE(near(at(497, 327), kBlue));
+  EXPECT_TRUE(near(at(462, 312), kBlue));
+  EXPECT_TRUE(near(at(497, 312), kBlue));
+  EXPECT_TRUE(near(at(501, 320), Color4B::BLACK));
+  EXPECT_TRUE(near(at(114, 102), Color4B::BLACK));
+  EXPECT_TRUE(near(at(116, 102), kBlue));
+  EXPECT_TRUE(near(at(134, 102), kBlue));
+  EXPECT_TRUE(near(at(136, 102), Color4B::BLACK));
+}
+
+TEST_F(RenderTest, BadSheetsAreRefusedAndLogged) {
+  std::vector<std::string> lines;
+  log::setSink([&](LogLevel, const std::string&, const std::string& text) { lines.push_back(text); });
+  std::ofstream(root_ / "broken.plist") << "<plist><dict><key>frames</key>";
+  std::ofstream(root_ / "lost.plist") << R"(<plist version="1.0"><dict><key>frames</key><dict/>
+  <key>metadata</key><dict><key>format</key><integer>2</integer>
+  <key>textureFileName</key><string>nowhere.png</string></dict></dict></plist>)";
+  auto* cache = SpriteFrameCache::getInstance();
+  for (const char* file : {"missing.plist", "broken.plist", "lost.plist"}) {
+    SCOPED_TRACE(file);
+    lines.clear();
+    EXPECT_FALSE(cache->addSpriteFramesWithFile(file));
+    bool named = false;
+    for (const auto& l : lines) named = named || l.find(file) != std::string::npos;
+    EXPECT_TRUE(named);
+  }
+  EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+  EXPECT_EQ(cache->getSpriteFrameByName("nothing.png"), nullptr);
+  EXPECT_EQ(Sprite::createWithSpriteFrameName("nothing.png"), nullptr);
+}
+
+TEST_F(RenderTest, FramesOutsideTheirTextureAreSkipped) {
+  writeSolid("small.png", 16, 16, kRed);
+  std::ofstream(root_ / "small.plist") << R"(<plist version="1.0"><dict><key>frames</key><dict>
+    <key>ok.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict>
+    <key>past.png</key><dict><key>frame</key><string>{{8,8},{16,16}}</string></dict>
+  </dict><key>metadata</key><dict><key>format</key><integer>2</integer>
+  <key>textureFileName</key><string>small.png</string></dict></dict></plist>)";
+  auto* cache = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(cache->addSpriteFramesWithFile("small.plist"));
+  EXPECT_NE(cache->findSpriteFrame("ok.png"), nullptr);
+  EXPECT_EQ(cache->findSpriteFrame("past.png"), nullptr);
+  cache->removeSpriteFramesFromFile("small.plist");
+  EXPECT_EQ(cache->findSpriteFrame("ok.png"), nullptr);
+  EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("small.plist"));
+}
+
+// ----------------------------------------------------------- the caches ----
+
+TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
+  std::vector<std::string> lines;
+  log::setSink([&](LogLevel level, const std::string&, const std::string& text) {
+    if (level == LogLevel::Error) lines.push_back(text);
+  });
+  std::ofstream(root_ / "garbage.png") << "not a picture";
+  for (const char* file : {"nowhere.png", "garbage.png"}) {
+    SCOPED_TRACE(file);
+    lines.clear();
+    EXPECT_EQ(TextureCache::getInstance()->addImage(file), nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(file), std::string::npos);
+    EXPECT_EQ(Sprite::create(file), nullptr);
+  }
+  EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+TEST_F(RenderTest, PicturesAreCachedByFile) {
+  writeSolid("red.png", 4, 4, kRed);
+  TextureCache* cache = TextureCache::getInstance();
+  Texture2D* first = cache->addImage("red.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getPixelsWide(), 4);
+  EXPECT_EQ(first->getPath(), "red.png");
+  EXPECT_EQ(cache->addImage("red.png"), first);
+  EXPECT_EQ(cache->getTextureForKey("red.png"), first);
+  {
+    RefPtr<Sprite> user = Sprite::createWithTexture(first);
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("red.png"), first) << "still used by a sprite";
+  }
+  drainCurrentPool();
+  cache->removeUnusedTextures();
+  EXPECT_EQ(cache->getTextureForKey("red.png"), nullptr);
+}
+
+TEST_F(RenderTest, AsyncLoadCompletesOnTheMainThread) {
+  writeSolid("red.png", 8, 8, kRed);
+  TextureCache* cache = TextureCache::getInstance();
+  std::vector<Texture2D*> got;
+  int missingCalls = 0;
+  cache->addImageAsync("red.png", [&](Texture2D* t) { got.push_back(t); });
+  cache->addImageAsync("red.png", [&](Texture2D* t) { got.push_back(t); });  // shares the decode
+  cache->addImageAsync("nowhere.png", [&](Texture2D* t) {
+    EXPECT_EQ(t, nullptr);
+    ++missingCalls;
+  });
+  EXPECT_TRUE(got.empty()) << "never inside the request for an uncached picture";
+  for (int i = 0; i < 500 && cache->getPendingAsyncCount() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    cache->processAsyncCompletions();
+  }
+  ASSERT_EQ(got.size(), 2u);
+  ASSERT_NE(got[0], nullptr);
+  EXPECT_EQ(got[0], got[1]);
+  EXPECT_EQ(got[0], cache->getTextureForKey("red.png"));
+  EXPECT_EQ(missingCalls, 1);
+
+  Texture2D* immediate = nullptr;
+  cache->addImageAsync("red.png", [&](Texture2D* t) { immediate = t; });
+  EXPECT_EQ(immediate, got[0]) << "a cached picture completes inside the request";
+}
+
+TEST_F(RenderTest, AsyncLoadsPendingAtShutdownAreDropped) {
+  writeSolid("red.png", 8, 8, kRed);
+  bool called = false;
+  TextureCache::getInstance()->addImageAsync("red.png", [&](Texture2D*) { called = true; });
+  renderer_.reset();  // joins the loader; no callback afterwards, nothing leaks
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Renderer::getCurrent(), nullptr);
+  EXPECT_EQ(TextureCache::getInstance()->addImage("red.png"), nullptr) << "the inert cache refuses";
+}
+
+TEST_F(RenderTest, TexturesOutliveTheirRendererAsEmptyShells) {
+  writeSolid("red.png", 8, 8, kRed);
+  RefPtr<Sprite> sprite = Sprite::create("red.png");
+  renderer_.reset();
+  ASSERT_NE(sprite->getTexture(), nullptr);
+  EXPECT_EQ(sprite->getTexture()->getNative(), nullptr);
+  renderer_ = Renderer::createOffscreen(64, 64);
+  renderer_->beginFrame();
+  renderer_->drawScene(sprite.get());  // draws nothing, touches nothing freed
+  renderer_->endFrame();
+  EXPECT_EQ(renderer_->getFrameStats().copies, 0u);
+}
+
+// ----------------------------------------------------- design mapping ----
+
+TEST_F(RenderTest, FixedHeightMapping) {
+  struct Case {
+    int w, h;
+    float scale, visibleWidth;
+  };
+  for (const Case& c : {Case{960, 640, 1, 960}, Case{1136, 640, 1, 1136}, Case{480, 320, 0.5f, 960},
+                        Case{2048, 1536, 2.4f, 853.333f}}) {
+    auto r = Renderer::createOffscreen(c.w, c.h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->getScale(), c.scale);
+    EXPECT_NEAR(r->getVisibleSize().width, c.visibleWidth, 0.01f);
+    EXPECT_FLOAT_EQ(r->getVisibleSize().height, 640.0f);
+    const Vec2 p = r->designToTarget(Vec2(100, 0));
+    EXPECT_FLOAT_EQ(p.x, 100 * c.scale);
+    EXPECT_FLOAT_EQ(p.y, static_cast<float>(c.h));
+    EXPECT_TRUE(r->targetToDesign(p).fuzzyEquals(Vec2(100, 0), 1e-3f));
+  }
+  EXPECT_EQ(Renderer::createOffscreen(0, 10), nullptr);
+}
+
+TEST_F(RenderTest, HalfSizeTargetScalesTheScene) {
+  auto small = Renderer::createOffscreen(480, 320);
+  writeSolid("red.png", 20, 20, kRed);
+  Sprite* sprite = Sprite::create("red.png");
+  sprite->setPosition(100, 100);  // target 45..55, rows 265..275
+  scene()->addChild(sprite);
+  small->beginFrame();
+  small->drawScene(scene());
+  small->endFrame();
+  EXPECT_TRUE(near(small->readPixel(50, 270), kRed));
+  EXPECT_TRUE(near(small->readPixel(57, 270), Color4B::BLACK));
+  EXPECT_TRUE(near(small->readPixel(50, 263), Color4B::BLACK));
+}
+
+// ------------------------------------------------- scissor and layers ----
+
+// Draws a full-target solid quad of `color`.
+void fill(DrawContext& context, Color4B color) {
+  QuadCommand quad;
+  quad.size = Size(960, 640);
+  quad.color = color;
+  context.drawQuad(quad);
+}
+
+void fillRect(DrawContext& context, const Rect& r, Color4B color) {
+  QuadCommand quad;
+  quad.size = r.size;
+  quad.transform = AffineTransform::translation(r.origin.x, r.origin.y);
+  quad.color = color;
+  context.drawQuad(quad);
+}
+
+TEST_F(RenderTest, NestedScissorsIntersect) {
+  renderer_->beginFrame();
+  renderer_->pushScissor(Rect(100, 100, 200, 200));
+  renderer_->pushScissor(Rect(200, 0, 200, 150));  // leaves x 200..300, y 100..150
+  fill(*renderer_, kRed);
+  renderer_->popScissor();
+  renderer_->pushScissor(Rect(600, 600, 0, 10));  // empty: draws nothing
+  fill(*renderer_, kGreen);
+  renderer_->popScissor();
+  renderer_->popScissor();
+  renderer_->endFrame();
+  EXPECT_TRUE(near(at(200, 100), kRed));
+  EXPECT_TRUE(near(at(299, 149), kRed));
+  EXPECT_TRUE(near(at(199, 120), Color4B::BLACK));
+  EXPECT_TRUE(near(at(300, 120), Color4B::BLACK));
+  EXPECT_TRUE(near(at(250, 150), Color4B::BLACK));
+  EXPECT_TRUE(near(at(250, 99), Color4B::BLACK));
+  EXPECT_TRUE(near(at(600, 600), Color4B::BLACK));
+}
+
+TEST_F(RenderTest, MaskedLayerKeepsOnlyThePassingPixels) {
+  struct Case {
+    bool inverted;
+    Color4B inside, outside;
+  };
+  for (const Case& c : {Case{false, kRed, kBlue}, Case{true, kBlue, Color4B(128, 0, 127, 255)}}) {
+    SCOPED_TRACE(c.inverted);
+    renderer_->beginFrame(kBlue);
+    renderer_->beginLayer();
+    fillRect(*renderer_, Rect(100, 100, 100, 100), kWhite);
+    fillRect(*renderer_, Rect(400, 100, 100, 100), Color4B(255, 255, 255, 40));  // below the threshold
+    const int mask = renderer_->endLayerAsMask();
+    renderer_->beginLayer();
+    fill(*renderer_, Color4B(255, 0, 0, 128));
+    fillRect(*renderer_, Rect(100, 100, 50, 100), kRed);
+    renderer_->endLayerMasked(mask, c.inverted, 0.5f);
+    renderer_->endFrame();
+    EXPECT_TRUE(near(at(120, 150), c.inside)) << "opaque content inside the mask";
+    EXPECT_TRUE(near(at(170, 150), c.inverted ? kBlue : Color4B(128, 0, 127, 255))) << "half-transparent content";
+    EXPECT_TRUE(near(at(450, 150), c.outside)) << "mask alpha under the threshold";
+    EXPECT_TRUE(near(at(700, 500), c.outside));
+    EXPECT_EQ(renderer_->getFrameStats().layers, 1u);
+  }
+}
+
+TEST_F(RenderTest, UnbalancedLayersAndScissorsEndWithTheFrame) {
+  renderer_->beginFrame();
+  renderer_->beginLayer();
+  renderer_->pushScissor(Rect(0, 0, 10, 10));
+  renderer_->endLayerMasked(12345, false, 0.0f);  // no such mask: drawn unmasked
+  renderer_->beginLayer();
+  renderer_->endFrame();  // logs, drops the open layer and the scissor
+  renderer_->beginFrame();
+  fill(*renderer_, kRed);
+  renderer_->endFrame();
+  EXPECT_TRUE(near(at(500, 500), kRed));
+  EXPECT_EQ(renderer_->endLayerAsMask(), -1);
+}
+
+// The window path on SDL's dummy video driver: same drawing, a picture that
+// exists only inside the frame.
+TEST(WindowRenderer, DrawsAndScreenshotsInsideTheFrame) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 480, 320, 0);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    AutoreleasePool pool;
+    auto renderer = Renderer::createForWindow(window);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->isOffscreen());
+    EXPECT_FLOAT_EQ(renderer->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(renderer->getVisibleSize().width, 960.0f);
+    const fs::path shot = fs::temp_directory_path() / ("wf_render_window_" + std::to_string(::getpid()) + ".png");
+    renderer->beginFrame(kGreen);
+    fillRect(*renderer, Rect(0, 0, 100, 100), kRed);  // target 0..50, rows 270..320
+    EXPECT_TRUE(near(renderer->readPixel(10, 310), kRed));
+    EXPECT_TRUE(near(renderer->readPixel(100, 100), kGreen));
+    EXPECT_TRUE(renderer->saveScreenshot(shot.string()));
+    renderer->endFrame();
+    EXPECT_FALSE(renderer->saveScreenshot(shot.string())) << "after present the picture is gone";
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove(shot);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(LayerComposition, ThresholdAndStraightAlpha) {
+  // Premultiplied half-transparent red (128, 0, 0, 128) becomes straight (255, 0, 0, 128).
+  std::uint32_t layer[4] = {0x80800000u, 0xffffffffu, 0x80800000u, 0x00000000u};
+  const std::uint32_t mask[4] = {0xff000000u, 0x10000000u, 0x80000000u, 0xff000000u};
+  LayerCompositor::composeMasked(layer, mask, 4, false, 0.5f);
+  EXPECT_EQ(layer[0], 0x80ff0000u);
+  EXPECT_EQ(layer[1], 0u) << "mask alpha 16/255 fails 0.5";
+  EXPECT_EQ(layer[2], 0x80ff0000u) << "128/255 passes 0.5";
+  EXPECT_EQ(layer[3], 0u);
+}
+
+// ---------------------------------------------------------- screenshots ----
+
+TEST_F(RenderTest, ScreenshotIsThePictureDrawn) {
+  writeSolid("red.png", 20, 20, kRed);
+  Sprite* sprite = Sprite::create("red.png");
+  sprite->setPosition(100, 100);
+  scene()->addChild(sprite);
+  draw(Color4B(0, 0, 255, 0));  // a transparent clear still saves opaque, as a window shows it
+  const fs::path shot = root_ / "shot.png";
+  ASSERT_TRUE(renderer_->saveScreenshot(shot.string()));
+  SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(argb, nullptr);
+  EXPECT_EQ(argb->w, 960);
+  EXPECT_EQ(argb->h, 640);
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch)[x];
+  };
+  EXPECT_EQ(pixel(100, 539), 0xffff0000u);
+  EXPECT_EQ(pixel(10, 10), 0xff0000ffu);
+  SDL_FreeSurface(argb);
+
+  EXPECT_FALSE(renderer_->saveScreenshot((root_ / "no" / "such" / "dir" / "x.png").string()));
+}
+
+}  // namespace
