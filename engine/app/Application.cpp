@@ -22,6 +22,7 @@
 #include "engine/platform/DesktopJavaMethods.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/FontRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -197,6 +198,8 @@ class WindowLoop {
 
   void resized() {
     renderer_.updateOutputSize();
+    // Text is rasterised at the window's scale so it stays sharp.
+    FontRegistry::getInstance()->setRenderScale(renderer_.getScale());
     Director::getInstance()->setFrameSize(
         Size(static_cast<float>(renderer_.getOutputWidth()), static_cast<float>(renderer_.getOutputHeight())));
   }
@@ -354,6 +357,7 @@ int Application::run(int argc, char** argv, AppDelegate& delegate) {
     }
   }
   renderer->setDesignResolution(960, 640);
+  FontRegistry::getInstance()->setRenderScale(renderer->getScale());
   Director::getInstance()->setFrameSize(
       Size(static_cast<float>(renderer->getOutputWidth()), static_cast<float>(renderer->getOutputHeight())));
   AudioEngine::init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::SdlMixer);
