@@ -1,0 +1,20 @@
+// buildRecord<T>: a design object built from the registry, or one with the
+// record's defaults when the registry could not be loaded, so the profile and
+// the game-wide state stay usable (and logged) without "data/data.dat".
+#pragma once
+
+#include "engine/base/Log.h"
+#include "template/TemplateMgr.h"
+
+// A new T for record `sn`, owned by the caller (engine objects carry their
+// one reference, not autoreleased). Never null.
+template <class T>
+T* buildRecord(int sn) {
+  TemplateMgr* mgr = TemplateMgr::getInstance();
+  T* object = mgr ? mgr->get<T>(sn) : nullptr;
+  if (!object) {
+    WF_LOG_ERROR("TemplateMgr", "record %d: no design data, defaults used", sn);
+    object = new T();
+  }
+  return object;
+}

@@ -1,0 +1,24 @@
+// Recipes: each recipe file registers its group of recipes here; the
+// generator's registry is all of them, in this order.
+#pragma once
+
+#include "assetgen/gen/Registry.h"
+
+namespace assetgen {
+
+// The sheet names recipes add frames to.
+inline constexpr const char* kMainSheet = "vorn0";           // loaded at start-up
+inline constexpr const char* kUiSheet = "ui/ui_common";      // buttons, panels, bars
+
+void registerUiRecipes(Registry& registry);       // recipes/ui.cpp
+void registerIconRecipes(Registry& registry);     // recipes/icons.cpp
+void registerHudRecipes(Registry& registry);      // recipes/hud.cpp
+void registerTitleRecipes(Registry& registry);    // recipes/title.cpp
+void registerDigitRecipes(Registry& registry);    // recipes/digits.cpp
+void registerSoundRecipes(Registry& registry);    // recipes/sounds.cpp
+void registerMusicRecipes(Registry& registry);    // recipes/music.cpp
+
+// Every recipe the game's resources need.
+Registry makeRecipeRegistry();
+
+}  // namespace assetgen

@@ -1,0 +1,25 @@
+// Instruments: the band of the music loops — strings, bass, whistle,
+// harmonica, brass and a small drum kit — each an Instrument for the sequencer.
+#pragma once
+
+#include <cstdint>
+
+#include "assetgen/synth/Sequencer.h"
+
+namespace assetgen::instruments {
+
+// Each call of an instrument with noise draws from its own seed sequence,
+// started at `seed`, so repeated hits differ slightly but every run is the same.
+Instrument guitar(double brightness, uint64_t seed);
+Instrument bass();
+Instrument whistle(uint64_t seed);
+Instrument harmonica();
+Instrument brass();
+Instrument kick();
+Instrument snare(uint64_t seed);
+Instrument hat(uint64_t seed);
+// A wood-block clip-clop: the horses' hooves.
+Instrument hoof(uint64_t seed);
+Instrument shaker(uint64_t seed);
+
+}  // namespace assetgen::instruments
