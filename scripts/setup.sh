@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 install_missing_packages() {
