@@ -261,6 +261,11 @@ class WindowLoop {
             break;
           }
           case SDLK_F12: saveUserScreenshot(renderer_); break;
+          case SDLK_LEFT: defaultKeyDispatcher().dispatch("left"); break;
+          case SDLK_RIGHT: defaultKeyDispatcher().dispatch("right"); break;
+          case SDLK_UP: defaultKeyDispatcher().dispatch("up"); break;
+          case SDLK_DOWN: defaultKeyDispatcher().dispatch("down"); break;
+          case SDLK_RETURN: defaultKeyDispatcher().dispatch("enter"); break;
           default: break;
         }
         break;

@@ -45,6 +45,11 @@ class ArmatureDataManager {
   // frames stay in the sprite-frame cache, which other users may share.
   void removeArmatureFileInfo(const std::string& path);
   bool isArmatureFileLoaded(const std::string& path) const { return files_.count(path) != 0; }
+  // The armatures a loaded file registered, in file order (empty when not loaded).
+  std::vector<std::string> getArmatureNamesInFile(const std::string& path) const {
+    auto it = files_.find(path);
+    return it == files_.end() ? std::vector<std::string>{} : it->second;
+  }
 
   // Null when no loaded file defines `name`.
   std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;
