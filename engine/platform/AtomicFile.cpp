@@ -58,7 +58,12 @@ class TempGuard {
 };
 
 // The temporaries' names start with a dot so they stay out of sight.
-std::string tempPrefix(const fs::path& target) { return "." + target.filename().string(); }
+std::string tempPrefix(const fs::path& target) {
+  // Built with append: GCC 12's -O3 misreads `"." + string` as an overlapping copy.
+  std::string prefix(".");
+  prefix.append(target.filename().string());
+  return prefix;
+}
 
 // Like `mkdir -p`, but private: the settings directory is the player's own.
 bool makeDirectories(const fs::path& dir) {
