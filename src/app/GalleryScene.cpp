@@ -1,0 +1,207 @@
+// The asset gallery: pages of armatures and layouts.
+#include "app/GalleryScene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "engine/app/Director.h"
+#include "engine/app/ScreenRegistry.h"
+#include "engine/app/StateDump.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeyDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/UILayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const engine::Color4B kBackdrop(46, 36, 48, 255);
+
+bool fileContains(const fs::path& path, const std::string& needle) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str().find(needle) != std::string::npos;
+}
+
+engine::Label* caption(const std::string& text, float size) {
+  auto* label = engine::Label::create(text, "Helvetica", size);
+  if (label) label->setColor(engine::Color3B(250, 236, 200));
+  return label;
+}
+
+}  // namespace
+
+std::vector<GalleryScene::Page> GalleryScene::collectPages() {
+  std::vector<Page> pages;
+  const fs::path root = engine::FileUtils::getInstance()->getResourceRoot();
+  std::vector<std::string> armatures, layouts;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    const std::string ext = it->path().extension().string();
+    if (ext != ".ExportJson" && ext != ".json") continue;
+    const std::string rel = fs::relative(it->path(), root, ec).generic_string();
+    if (fileContains(it->path(), "\"armatures\"")) armatures.push_back(rel);
+    else if (fileContains(it->path(), "\"widgetTree\"")) layouts.push_back(rel);
+  }
+  std::sort(armatures.begin(), armatures.end());
+  std::sort(layouts.begin(), layouts.end());
+  auto* data = engine::ArmatureDataManager::getInstance();
+  for (const auto& file : armatures) {
+    if (!data->addArmatureFileInfo(file)) continue;  // logged by the manager
+    for (const auto& name : data->getArmatureNamesInFile(file)) pages.push_back({Page::Kind::Armature, file, name});
+  }
+  for (const auto& file : layouts) pages.push_back({Page::Kind::Layout, file, ""});
+  return pages;
+}
+
+GalleryScene* GalleryScene::create(int firstPage) {
+  auto* scene = new (std::nothrow) GalleryScene();
+  if (scene && scene->initWithPage(firstPage)) {
+    scene->autorelease();
+    return scene;
+  }
+  delete scene;
+  return nullptr;
+}
+
+bool GalleryScene::initWithPage(int firstPage) {
+  if (!Scene::init()) return false;
+  addChild(engine::LayerColor::create(kBackdrop), -10);
+  pages_ = collectPages();
+  showPage(firstPage);
+  return true;
+}
+
+void GalleryScene::onEnter() {
+  Scene::onEnter();
+  touch_.registerTargeted(engine::Director::getInstance()->getTouchDispatcher(), this, 0, true);
+  engine::defaultKeyDispatcher().addListener(this, [this](const std::string& key) {
+    if (key == "right") showPage(current_ + 1);
+    else if (key == "left") showPage(current_ - 1);
+    else return false;
+    return true;
+  });
+  engine::state_dump::registerSection("gallery", [this] {
+    Json::Value v(Json::objectValue);
+    v["page"] = current_;
+    v["pages"] = static_cast<Json::UInt>(pages_.size());
+    Json::Value list(Json::arrayValue);
+    for (const auto& p : pages_) list.append(p.file + (p.armature.empty() ? "" : "#" + p.armature));
+    v["list"] = list;
+    return v;
+  });
+}
+
+void GalleryScene::onExit() {
+  engine::state_dump::unregisterSection("gallery");
+  engine::defaultKeyDispatcher().removeListener(this);
+  touch_.reset();
+  Scene::onExit();
+}
+
+bool GalleryScene::onTouchBegan(engine::Touch* touch) {
+  const float x = touch->getLocation().x, w = getContentSize().width;
+  if (x > w * 2 / 3) showPage(current_ + 1);
+  else if (x < w / 3) showPage(current_ - 1);
+  return true;
+}
+
+void GalleryScene::showPage(int index) {
+  if (content_) content_->removeFromParent();
+  content_ = engine::Node::create();
+  addChild(content_);
+  const float w = getContentSize().width, h = getContentSize().height;
+  if (pages_.empty()) {
+    if (auto* none = caption("No armatures or layouts in the resource root", 26)) {
+      none->setPosition(w / 2, h / 2);
+      content_->addChild(none);
+    }
+    return;
+  }
+  const int n = static_cast<int>(pages_.size());
+  current_ = ((index % n) + n) % n;
+  const Page& page = pages_[current_];
+  if (page.kind == Page::Kind::Armature) showArmaturePage(page);
+  else showLayoutPage(page);
+  const std::string title = std::to_string(current_ + 1) + "/" + std::to_string(n) + "  " + page.file +
+                            (page.armature.empty() ? "" : "  (" + page.armature + ")");
+  if (auto* label = caption(title, 20)) {
+    label->setPosition(w / 2, h - 20);
+    content_->addChild(label, 10);
+  }
+  if (auto* hint = caption("< previous      arrow keys or tap the sides      next >", 14)) {
+    hint->setPosition(w / 2, 14);
+    content_->addChild(hint, 10);
+  }
+}
+
+void GalleryScene::showArmaturePage(const Page& page) {
+  const float w = getContentSize().width, h = getContentSize().height;
+  auto* probe = engine::Armature::create(page.armature);
+  if (!probe) return;
+  const auto movements = probe->getAnimation().getMovementNames();
+  const int count = std::max<int>(1, static_cast<int>(movements.size()));
+  const int columns = std::min(count, 4);
+  const int rows = (count + columns - 1) / columns;
+  const float cellW = w / columns, cellH = (h - 70) / rows;
+  const engine::Rect box = probe->getBoundingBox();
+  const float fit = std::min({1.0f, cellW * 0.8f / std::max(1.0f, box.size.width),
+                              (cellH - 24) * 0.8f / std::max(1.0f, box.size.height)});
+  for (int i = 0; i < count; ++i) {
+    auto* armature = engine::Armature::create(page.armature);
+    const float cx = cellW * (i % columns + 0.5f);
+    const float cy = h - 50 - cellH * (i / columns + 1) + 24;
+    armature->setScale(fit);
+    armature->setPosition(cx, cy + cellH * 0.1f);
+    if (!movements.empty()) armature->getAnimation().play(movements[i], -1, -1, 1);
+    content_->addChild(armature);
+    if (auto* label = caption(movements.empty() ? "(no movements)" : movements[i], 16)) {
+      label->setPosition(cx, cy - 8);
+      content_->addChild(label, 5);
+    }
+  }
+}
+
+void GalleryScene::showLayoutPage(const Page& page) {
+  auto* layer = engine::ui::UILayer::create();
+  engine::ui::Widget* root = engine::ui::GUIReader::widgetFromJsonFile(page.file);
+  if (!root) {
+    if (auto* bad = caption("cannot load " + page.file + " (see the log)", 22)) {
+      bad->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+      content_->addChild(bad);
+    }
+    return;
+  }
+  layer->addWidget(root);
+  // Shown a little smaller, so the page title stays readable above it.
+  layer->setScale(0.86f);
+  content_->addChild(layer);
+}
+
+void registerGalleryScreen() {
+  engine::screens::add("gallery", [](const std::string& arg) -> engine::Scene* {
+    int page = 0;
+    if (!arg.empty()) {
+      try {
+        page = std::stoi(arg) - 1;
+      } catch (...) {
+        return nullptr;
+      }
+    }
+    return GalleryScene::create(page);
+  });
+}
