@@ -21,6 +21,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/DesktopJavaMethods.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/Renderer.h"
@@ -348,6 +349,11 @@ int Application::run(int argc, char** argv, AppDelegate& delegate) {
     video.window = SDL_CreateWindow("Wagonfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
                                     o.windowHeight, flags);
     if (video.window) renderer = Renderer::createForWindow(video.window);
+    // In a window a message box is a real dialog; headless it stays a log line.
+    SDL_Window* owner = video.window;
+    setMessageBoxBackend([owner](const std::string& title, const std::string& text) {
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), owner);
+    });
     if (!renderer) {
       WF_LOG_ERROR("app", "cannot open a window (%s); run with --headless", SDL_GetError());
       return 1;
@@ -379,6 +385,7 @@ int Application::run(int argc, char** argv, AppDelegate& delegate) {
   Director::getInstance()->reset();
   UserDefault::getInstance()->flush();
   AudioEngine::end();
+  setMessageBoxBackend({});
   drainCurrentPool();
   return status;
 }
