@@ -66,13 +66,18 @@ void inject(const InputEvent& e, AppDelegate& delegate) {
   }
 }
 
-void drawFrame(Renderer& renderer) {
+// Saves the frame being drawn when a screenshot of it was asked for.
+void saveRequestedScreenshots(Renderer& renderer, const AppOptions& o, std::uint64_t frame);
+
+// Draws the running scene; requested screenshots are taken before the frame
+// is shown, while its pixels still exist (a window's are gone after that).
+void drawFrame(Renderer& renderer, const AppOptions& o, std::uint64_t frame) {
   renderer.beginFrame(Color4B::BLACK);
   if (Node* scene = Director::getInstance()->getRunningScene()) renderer.drawScene(scene);
+  saveRequestedScreenshots(renderer, o, frame);
   renderer.endFrame();
 }
 
-// Saves the frame just drawn when a screenshot of it was asked for.
 void saveRequestedScreenshots(Renderer& renderer, const AppOptions& o, std::uint64_t frame) {
   for (const auto& shot : o.screenshots) {
     if (shot.frame != frame) continue;
@@ -100,8 +105,7 @@ int runHeadless(const AppOptions& o, const InputScript& script, AppDelegate& del
     director->mainLoop(static_cast<float>(kStep));
     Clock::advance(kStep);
     if (o.drawEveryFrame || screenshotWanted(o, frame)) {
-      drawFrame(renderer);
-      saveRequestedScreenshots(renderer, o, frame);
+      drawFrame(renderer, o, frame);
     }
   }
   return 0;
@@ -159,8 +163,12 @@ class WindowLoop {
       renderer_.getTextureCache().processAsyncCompletions();
       director->mainLoop(static_cast<float>(dt));
       Clock::advance(dt);
-      drawFrame(renderer_);
+      renderer_.beginFrame(Color4B::BLACK);
+      if (Node* scene = director->getRunningScene()) renderer_.drawScene(scene);
       saveRequestedScreenshots(renderer_, o_, frame);
+      if (userScreenshot_) saveUserScreenshot(renderer_);
+      userScreenshot_ = false;
+      renderer_.endFrame();
       if (o_.frames && frame >= *o_.frames) break;
       if (!renderer_.isSoftware()) continue;  // vsync paces the accelerated renderer
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
@@ -261,7 +269,7 @@ class WindowLoop {
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             break;
           }
-          case SDLK_F12: saveUserScreenshot(renderer_); break;
+          case SDLK_F12: userScreenshot_ = true; break;  // taken inside the next frame
           case SDLK_LEFT: defaultKeyDispatcher().dispatch("left"); break;
           case SDLK_RIGHT: defaultKeyDispatcher().dispatch("right"); break;
           case SDLK_UP: defaultKeyDispatcher().dispatch("up"); break;
@@ -281,6 +289,7 @@ class WindowLoop {
   std::map<SDL_FingerID, int> fingers_;
   bool mouseDown_ = false;
   bool background_ = false;
+  bool userScreenshot_ = false;
 };
 
 struct SdlVideo {
@@ -378,6 +387,19 @@ int Application::run(int argc, char** argv, AppDelegate& delegate) {
     WF_LOG_ERROR("app", "start-up failed");
     Director::getInstance()->reset();
     return 1;
+  }
+  if (!o.headless && !o.fullscreen) {
+    // Start-up may fix the frame size (the game keeps the size measured at
+    // its first launch): the window follows it.
+    const Size frame = Director::getInstance()->getFrameSize();
+    if (static_cast<int>(frame.width) != renderer->getOutputWidth() ||
+        static_cast<int>(frame.height) != renderer->getOutputHeight()) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(video.window, &ww, &wh);
+      const float ratio = ww > 0 ? static_cast<float>(renderer->getOutputWidth()) / ww : 1.0f;
+      SDL_SetWindowSize(video.window, static_cast<int>(frame.width / ratio), static_cast<int>(frame.height / ratio));
+      renderer->updateOutputSize();
+    }
   }
   const int status = o.headless ? runHeadless(o, script, delegate, *renderer)
                                 : WindowLoop(o, video.window, *renderer, delegate).run();
