@@ -20,9 +20,12 @@ bool Layer::init() {
 }
 
 void Layer::onEnter() {
-  Node::onEnter();
+  // Registered before the children enter: at equal priority the newest
+  // handler goes first, so a dialog's own widgets (children) stay above the
+  // dialog's swallowing handler.
   if (touchEnabled_) registerWithTouchDispatcher();
-  updateKeyListener();
+  if (keypadEnabled_) listenForKeys();
+  Node::onEnter();
 }
 
 void Layer::onExit() {
@@ -83,16 +86,17 @@ void Layer::setKeypadEnabled(bool enabled) {
   updateKeyListener();
 }
 
+void Layer::listenForKeys() {
+  defaultKeyDispatcher().addListener(this, [this](const std::string& key) {
+    if (key != "back") return false;
+    keyBackClicked();
+    return true;
+  });
+}
+
 void Layer::updateKeyListener() {
-  if (keypadEnabled_ && isRunning()) {
-    defaultKeyDispatcher().addListener(this, [this](const std::string& key) {
-      if (key != "back") return false;
-      keyBackClicked();
-      return true;
-    });
-  } else {
-    defaultKeyDispatcher().removeListener(this);
-  }
+  if (keypadEnabled_ && isRunning()) listenForKeys();
+  else defaultKeyDispatcher().removeListener(this);
 }
 
 }  // namespace engine

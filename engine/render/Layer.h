@@ -58,6 +58,7 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
 
  private:
   void updateKeyListener();
+  void listenForKeys();
 
   TouchRegistration touchRegistration_;
   bool touchEnabled_ = false;
