@@ -129,3 +129,42 @@ TEST(HeadlessRun, BadCommandLinesExitWithUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+bool treeHas(const Json::Value& node, const std::string& key, const std::string& value) {
+  if (node[key].isString() && node[key].asString() == value) return true;
+  for (const auto& child : node["children"])
+    if (treeHas(child, key, value)) return true;
+  return false;
+}
+
+TEST(Gallery, PagesThroughArmaturesAndLayoutsWithScreenshots) {
+  const auto shot = std::filesystem::temp_directory_path() / ("wf-gallery-" + std::to_string(::getpid()) + ".png");
+  const std::string samplePage = "--start gallery:1 --frames 40 --screenshot-at 40:" + shot.string();
+  const auto first = runGame(samplePage, "gallery1");
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(first.dump["scene"].asString(), "GalleryScene");
+  ASSERT_GE(first.dump["gallery"]["pages"].asInt(), 2);
+  EXPECT_TRUE(treeHas(first.dump["tree"], "class", "Armature"));
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+  std::filesystem::remove(shot);
+
+  // The right arrow key turns to the next page; the sample layout's widgets show up in the tree.
+  const auto script = std::filesystem::temp_directory_path() / ("wf-gallery-" + std::to_string(::getpid()) + ".txt");
+  const Json::Value list = first.dump["gallery"]["list"];
+  int layoutPage = -1;
+  for (Json::ArrayIndex i = 0; i < list.size(); ++i)
+    if (list[i].asString() == "ui/sample/sample.ExportJson") layoutPage = static_cast<int>(i);
+  ASSERT_GE(layoutPage, 1) << "the sample layout is listed after the armatures";
+  std::ofstream(script) << "2 key right\n";
+  const auto turned = runGame("--start gallery:" + std::to_string(layoutPage) + " --frames 5 --input " + script.string(),
+                              "gallery2");
+  std::filesystem::remove(script);
+  ASSERT_EQ(turned.status, 0);
+  EXPECT_EQ(turned.dump["gallery"]["page"].asInt(), layoutPage);
+  EXPECT_TRUE(treeHas(turned.dump["tree"], "name", "scroll"));
+  EXPECT_TRUE(treeHas(turned.dump["tree"], "name", "pages"));
+}
+
+}  // namespace

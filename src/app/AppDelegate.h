@@ -1,12 +1,32 @@
-// AppDelegate: the game's answers to the engine's launch, background and
-// foreground calls.
+// AppDelegate: the game's application object. It brings the game's services
+// up in a fixed order at launch, pauses and resumes the game around the
+// background, and takes the services down again when it is destroyed.
 #pragma once
 
 #include "engine/app/Application.h"
 
 class AppDelegate : public engine::AppDelegate {
  public:
+  // Settings keys of the frame size measured at the first launch.
+  static constexpr const char* kWidthKey = "width";
+  static constexpr const char* kHeightKey = "height";
+
+  AppDelegate() = default;
+  // Runs the shutdown sequence.
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // False (the run exits non-zero) when the design data cannot be loaded or
+  // the first screen cannot be made.
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
+
+ private:
+  void shutdown();
+
+  // The launch got as far as making the game's services, so there are
+  // services to release.
+  bool servicesStarted_ = false;
 };

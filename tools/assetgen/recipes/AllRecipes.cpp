@@ -8,9 +8,12 @@ Registry makeRecipeRegistry() {
   registerIconRecipes(registry);
   registerHudRecipes(registry);
   registerTitleRecipes(registry);
+  registerTitleScreenRecipes(registry);
+  registerCutsceneRecipes(registry);
   registerDigitRecipes(registry);
   registerSoundRecipes(registry);
   registerMusicRecipes(registry);
+  registerRewardDialogRecipes(registry);
   return registry;
 }
 

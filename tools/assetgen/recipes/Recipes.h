@@ -14,9 +14,12 @@ void registerUiRecipes(Registry& registry);       // recipes/ui.cpp
 void registerIconRecipes(Registry& registry);     // recipes/icons.cpp
 void registerHudRecipes(Registry& registry);      // recipes/hud.cpp
 void registerTitleRecipes(Registry& registry);    // recipes/title.cpp
+void registerTitleScreenRecipes(Registry& registry);  // recipes/title_screens.cpp
+void registerCutsceneRecipes(Registry& registry);  // recipes/cutscene.cpp
 void registerDigitRecipes(Registry& registry);    // recipes/digits.cpp
 void registerSoundRecipes(Registry& registry);    // recipes/sounds.cpp
 void registerMusicRecipes(Registry& registry);    // recipes/music.cpp
+void registerRewardDialogRecipes(Registry& registry);  // recipes/reward_dialogs.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();

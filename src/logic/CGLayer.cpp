@@ -1,0 +1,96 @@
+// The opening cut-scene: its pictures, the touches that advance them and the
+// hand-over to the map screen.
+#include "logic/CGLayer.h"
+
+#include "common/SoundMgr.h"
+#include "engine/action/FadeActions.h"
+#include "engine/app/Director.h"
+#include "engine/app/Scene.h"
+#include "engine/app/ScreenRegistry.h"
+#include "engine/app/Transition.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Sprite.h"
+#include "logic/Player.h"
+#include "logic/UI/Game.h"
+
+namespace {
+
+constexpr const char* kTag = "CGLayer";
+constexpr float kSceneFadeSeconds = 0.8f;
+
+constexpr const char* kOpeningPictures[] = {"picture/cg/01.jpg", "picture/cg/02.jpg", "picture/cg/03.jpg"};
+constexpr int kOpeningPictureCount = 3;
+
+// The world map follows the cut-scene; a build without the map screen goes
+// back to the title, where the cleared first-play flag leads on.
+engine::Scene* createMapScene() {
+  if (engine::screens::has("map"))
+    if (engine::Scene* map = engine::screens::create("map", "")) return map;
+  WF_LOG_WARN(kTag, "no map screen to open after the cut-scene; back to the title");
+  return engine::screens::has("title") ? engine::screens::create("title", "") : nullptr;
+}
+
+}  // namespace
+
+bool CGLayer::init() {
+  if (!Layer::init()) return false;
+  setTouchMode(engine::TouchMode::OneByOne);
+  setTouchPriority(kTouchPriority);
+  setTouchEnabled(true);
+  return true;
+}
+
+void CGLayer::showPicture(const char* file) {
+  if (picture_) {
+    picture_->removeFromParentAndCleanup(true);
+    picture_ = nullptr;
+  }
+  // A missing picture is logged by the texture cache; the touches still lead on.
+  engine::Sprite* sprite = engine::Sprite::create(file);
+  if (!sprite) return;
+  const engine::Size win = engine::Director::getInstance()->getWinSize();
+  sprite->setName(file);
+  sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  const float height = sprite->getContentSize().height;
+  if (height > 0) sprite->setScale(win.height / height);
+  sprite->setPosition(win.width / 2, win.height / 2);
+  addChild(sprite);
+  sprite->setOpacity(0);
+  sprite->runAction(engine::FadeIn::create(kFadeInSeconds));
+  picture_ = sprite;
+}
+
+void CGLayer::run(CGType type) {
+  type_ = type;
+  showPicture(kOpeningPictures[0]);
+  pictureNumber_ = 1;
+}
+
+bool CGLayer::onTouchBegan(engine::Touch* /*touch*/) {
+  if (pictureNumber_ >= 1 && pictureNumber_ < kOpeningPictureCount) {
+    showPicture(kOpeningPictures[pictureNumber_]);
+    ++pictureNumber_;
+  } else if (pictureNumber_ == kOpeningPictureCount) {
+    end(type_);
+  }
+  return true;
+}
+
+void CGLayer::onTouchMoved(engine::Touch* /*touch*/) {}
+
+void CGLayer::onTouchEnded(engine::Touch* /*touch*/) {}
+
+void CGLayer::end(CGType /*type*/) {
+  // Leaving the scene drops the scene's reference; this call still needs the layer.
+  const engine::RefPtr<CGLayer> keepAlive(this);
+  removeFromParentAndCleanup(true);
+  picture_ = nullptr;
+  pictureNumber_ = 0;
+  SoundMgr::getInstance()->playEffect(Game::getInstance()->changUIAudio, false);
+  if (engine::Scene* next = createMapScene())
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kSceneFadeSeconds, next));
+  Player* player = Player::getInstance();
+  player->setIsFristPlay(false);
+  player->save();
+}

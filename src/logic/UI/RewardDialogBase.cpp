@@ -1,0 +1,77 @@
+// The modal touch claim, widget layer and sounds shared by the reward dialogs.
+#include "logic/UI/RewardDialogBase.h"
+
+#include <vector>
+
+#include "common/SoundMgr.h"
+#include "engine/base/Log.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/UIHelper.h"
+#include "engine/ui/UILayer.h"
+#include "engine/ui/Widget.h"
+#include "logic/UI/Game.h"
+
+namespace {
+
+constexpr const char* kTag = "RewardDialog";
+
+}  // namespace
+
+bool RewardDialogBase::onTouchBegan(engine::Touch* /*touch*/) { return true; }
+
+void RewardDialogBase::registerWithTouchDispatcher() {
+  engine::Layer::registerWithTouchDispatcher();
+  // The widget layer entered (and registered) before this layer did, so
+  // the blanket claim would now see touches first and starve the buttons.
+  if (uiLayer_ && uiLayer_->isRunning() && uiLayer_->isTouchEnabled()) {
+    uiLayer_->setTouchEnabled(false);
+    uiLayer_->setTouchEnabled(true);
+  }
+}
+
+bool RewardDialogBase::initDialog(const std::string& file) {
+  if (!engine::Layer::init()) return false;
+  layoutFile_ = file;
+  setTouchMode(engine::TouchMode::OneByOne);
+  setTouchPriority(kTouchPriority);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
+
+  engine::ui::Widget* root = engine::ui::GUIReader::widgetFromJsonFile(file);
+  if (!root) return false;
+  engine::ui::UILayer* uiLayer = engine::ui::UILayer::create();
+  if (!uiLayer) return false;
+  uiLayer->setTouchPriority(kTouchPriority);
+  root->setSize(uiLayer->getContentSize());
+  uiLayer->addWidget(root);
+  addChild(uiLayer);
+  uiLayer_ = uiLayer;
+  root_ = root;
+  return true;
+}
+
+engine::ui::Widget* RewardDialogBase::findWidget(const std::string& name, bool required) const {
+  engine::ui::Widget* widget = engine::ui::UIHelper::seekWidgetByName(root_, name);
+  if (!widget && required) WF_LOG_ERROR(kTag, "%s: no widget named \"%s\"", layoutFile_.c_str(), name.c_str());
+  return widget;
+}
+
+engine::ui::Widget* RewardDialogBase::findWidgetByTag(int tag, bool required) const {
+  engine::ui::Widget* widget = engine::ui::UIHelper::seekWidgetByTag(root_, tag);
+  if (!widget && required) WF_LOG_ERROR(kTag, "%s: no widget with tag %d", layoutFile_.c_str(), tag);
+  return widget;
+}
+
+void RewardDialogBase::playClickSound() {
+  const std::string& click = Game::getInstance()->changUIAudio;
+  if (!click.empty()) SoundMgr::getInstance()->playEffect(click, false);
+}
+
+void RewardDialogBase::playCoinSound() {
+  const std::vector<std::string>& coins = Game::getInstance()->moneyAudio;
+  if (coins.empty()) {
+    WF_LOG_ERROR(kTag, "data/data.dat: the game record has no \"MoneyAudio\" sound");
+    return;
+  }
+  SoundMgr::getInstance()->playEffect(coins.front(), false);
+}

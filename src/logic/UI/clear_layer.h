@@ -1,0 +1,43 @@
+// clear_layer: the dialog that confirms the profile reset. It takes every
+// touch while open; "Button_ok" resets and saves the profile, "Button_no"
+// only closes.
+#pragma once
+
+#include "engine/base/CreateFunc.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Layer.h"
+#include "engine/ui/UILayer.h"
+
+namespace engine {
+class Ref;
+class Touch;
+namespace ui {
+class Widget;
+}  // namespace ui
+}  // namespace engine
+
+class clear_layer : public engine::Layer {
+ public:
+  static constexpr const char* kLayoutFile = "ui/about_dune_mell/clear_player.ExportJson";
+
+  WF_CREATE_FUNC(clear_layer)
+  const char* getClassName() const override { return "clear_layer"; }
+  bool init() override;
+  // Plays the dialog's entry animation.
+  void onEnter() override;
+
+  // Claims every touch its widgets leave: nothing below is touchable.
+  bool onTouchBegan(engine::Touch* touch) override;
+
+  // Widget handlers: (sender, touch-event code).
+  void button_ok_Callback(engine::Ref* sender, int type);
+  void button_no_Callback(engine::Ref* sender, int type);
+
+ private:
+  void close();
+
+  engine::RefPtr<engine::ui::UILayer> uiLayer_;
+  engine::ui::Widget* root_ = nullptr;   // held by uiLayer_
+  engine::ui::Widget* panel_ = nullptr;  // "panel_ani"
+  engine::ui::Widget* mask_ = nullptr;   // "img_mask"
+};

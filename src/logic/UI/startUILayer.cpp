@@ -1,0 +1,201 @@
+// The title screen: its widgets, the scene changes behind "play", the author
+// badge and the advertising calls on entry.
+#include "logic/UI/startUILayer.h"
+
+#include "common/AdsMgr.h"
+#include "common/SoundMgr.h"
+#include "engine/action/MoveActions.h"
+#include "engine/app/Director.h"
+#include "engine/app/Scene.h"
+#include "engine/app/ScreenRegistry.h"
+#include "engine/app/Transition.h"
+#include "engine/base/Log.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/UIHelper.h"
+#include "engine/ui/UILayer.h"
+#include "logic/CGLayer.h"
+#include "logic/Player.h"
+#include "logic/UI/Game.h"
+#include "logic/UI/NDayLoginUILayer.h"
+#include "logic/UI/settingLayer.h"
+
+namespace {
+
+constexpr const char* kTag = "startUILayer";
+constexpr int kTouchEnded = static_cast<int>(engine::ui::Widget::TouchEventType::ENDED);
+// Dialogs opened over the title draw above its widgets.
+constexpr int kDialogZ = 10;
+
+void playClick() { SoundMgr::getInstance()->playEffect(Game::getInstance()->changUIAudio, false); }
+
+}  // namespace
+
+engine::Scene* startUILayer::createScene() {
+  startUILayer* layer = create();
+  if (!layer) return nullptr;
+  engine::Scene* scene = engine::Scene::create();
+  if (scene) scene->addChild(layer);
+  return scene;
+}
+
+bool startUILayer::init() {
+  if (!Layer::init()) return false;
+  setTouchMode(engine::TouchMode::OneByOne);
+  setTouchPriority(0);
+  setSwallowsTouches(false);
+  setTouchEnabled(true);
+
+  root_ = engine::ui::GUIReader::widgetFromJsonFile(kLayoutFile);
+  if (!root_) {
+    WF_LOG_ERROR(kTag, "the title screen needs \"%s\"", kLayoutFile);
+    return false;
+  }
+  root_->setSize(getContentSize());
+  uiLayer_ = engine::ui::UILayer::create();
+  uiLayer_->addWidget(root_);
+  addChild(uiLayer_.get());
+
+  using Handler = void (startUILayer::*)(engine::Ref*, int);
+  const auto wire = [this](engine::ui::Widget* widget, const char* what, Handler handler) {
+    if (!widget) {
+      WF_LOG_WARN(kTag, "\"%s\" has no %s", kLayoutFile, what);
+      return;
+    }
+    widget->addTouchEventListener([this, handler](engine::Ref* sender, int type) { (this->*handler)(sender, type); });
+  };
+  using engine::ui::UIHelper;
+  wire(UIHelper::seekWidgetByTag(root_, kPlayTag), "play button (tag 59)", &startUILayer::btn_mapCallback);
+  wire(UIHelper::seekWidgetByTag(root_, kSettingTag), "settings button (tag 7)", &startUILayer::btn_settingCallback);
+  infoButton_ = UIHelper::seekWidgetByTag(root_, kInfoTag);
+  wire(infoButton_, "information button (tag 6)", &startUILayer::btn_infoCallback);
+  createAuthorButton();
+  wire(UIHelper::seekWidgetByName(root_, "btnMoreGame"), "\"btnMoreGame\"", &startUILayer::btnMoreGameCallback);
+  wire(UIHelper::seekWidgetByName(root_, "btnScore"), "\"btnScore\"", &startUILayer::btnScoreCallback);
+
+  // The daily reward decides by itself whether it is due: null means not today.
+  if (NDayLoginUILayer* daily = NDayLoginUILayer::create()) addChild(daily, kDialogZ);
+
+  SoundMgr::getInstance()->playBgMusice(Game::getInstance()->uiBGMusic, true);
+  return true;
+}
+
+void startUILayer::createAuthorButton() {
+  auto* info = dynamic_cast<engine::ui::Button*>(infoButton_);
+  if (!info || !info->getParent()) return;  // the missing button 6 was logged
+  auto* badge = static_cast<engine::ui::Button*>(info->clone());
+  // The clone would carry button 6's symbol too; the badge is its own picture.
+  badge->removeAllChildren();
+  badge->setTitleText("");
+  badge->setSize(engine::Size(kAuthorSize, kAuthorSize));
+  badge->loadTextures(kAuthorNormal, kAuthorPressed, "", engine::ui::TextureResType::PLIST);
+  badge->setName(kAuthorName);
+  badge->setTag(kAuthorTag);
+  badge->setPosition(info->getPosition());
+  badge->setTouchEnabled(false);
+  badge->addTouchEventListener([this](engine::Ref* sender, int type) { btn_qkzpeCallback(sender, type); });
+  info->getParent()->addChild(badge, -1);
+  author_ = badge;
+}
+
+bool startUILayer::isAuthorShown() const { return author_ && author_->getUserObject() != nullptr; }
+
+void startUILayer::onEnter() {
+  Layer::onEnter();
+  Player* player = Player::getInstance();
+  AdsMgr* ads = AdsMgr::getInstance();
+  if (!player->getIsShowStartAd() && ads->javaShowMyAdOnStart()) player->setIsShowStartAd(true);
+  ads->javaShowBannerAd();
+}
+
+void startUILayer::onExit() {
+  Layer::onExit();  // unregisters the touch handler
+  if (uiLayer_) {
+    uiLayer_->removeFromParent();
+    uiLayer_ = nullptr;
+    root_ = nullptr;
+    infoButton_ = nullptr;
+    author_ = nullptr;
+  }
+}
+
+bool startUILayer::onTouchBegan(engine::Touch*) { return false; }
+
+void startUILayer::btn_mapCallback(engine::Ref* sender, int type) {
+  Game::BtnTouchBegin(sender, type);
+  if (type != kTouchEnded) return;
+  playClick();
+  if (Player::getInstance()->getIsFristPlay()) playOpeningCutScene();
+  else goToMap();
+}
+
+void startUILayer::playOpeningCutScene() {
+  CGLayer* cutScene = CGLayer::create();
+  engine::Scene* scene = cutScene ? engine::Scene::create() : nullptr;
+  if (!scene) {
+    WF_LOG_ERROR(kTag, "the opening cut-scene could not be built; going to the map");
+    goToMap();
+    return;
+  }
+  scene->addChild(cutScene);
+  cutScene->run(CGLayer::ECGT_Opening);
+  replaceWithFade(scene);
+}
+
+void startUILayer::goToMap() {
+  // MAP CALL SITE: becomes a scene holding BigMapUILayer::create() once the
+  // map screen lands; until then the registered "map" screen, if any.
+  if (!engine::screens::has("map")) {
+    WF_LOG_WARN(kTag, "no map screen yet; the title stays");
+    return;
+  }
+  if (engine::Scene* scene = engine::screens::create("map", "")) replaceWithFade(scene);
+}
+
+void startUILayer::replaceWithFade(engine::Scene* scene) {
+  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+}
+
+void startUILayer::btn_settingCallback(engine::Ref* sender, int type) {
+  Game::BtnTouchBegin(sender, type);
+  if (type != kTouchEnded) return;
+  playClick();
+  if (settingLayer* dialog = settingLayer::create()) addChild(dialog, kDialogZ);
+}
+
+void startUILayer::btn_infoCallback(engine::Ref* sender, int type) {
+  Game::BtnTouchBegin(sender, type);
+  if (type != kTouchEnded) return;
+  playClick();
+  if (!author_ || !infoButton_) return;
+  const engine::Vec2 at = infoButton_->getPosition();
+  if (isAuthorShown()) {
+    author_->runAction(engine::MoveTo::create(kAuthorSlideSeconds, at));
+    author_->setUserObject(nullptr);
+    author_->setTouchEnabled(false);
+  } else {
+    author_->setPosition(at);
+    author_->runAction(engine::MoveTo::create(kAuthorSlideSeconds, at + engine::Vec2(0.0f, kAuthorRise)));
+    // Any object will do: its presence is the shown flag.
+    author_->setUserObject(engine::Node::create());
+    author_->setTouchEnabled(true);
+  }
+}
+
+void startUILayer::btn_qkzpeCallback(engine::Ref*, int type) {
+  if (type != kTouchEnded) return;
+  engine::showMessageBox("tip", "qkzpe");
+}
+
+void startUILayer::btnMoreGameCallback(engine::Ref*, int type) {
+  if (type != kTouchEnded) return;
+  playClick();
+  AdsMgr::getInstance()->javaLinkToMoreGame();
+}
+
+void startUILayer::btnScoreCallback(engine::Ref*, int type) {
+  if (type != kTouchEnded) return;
+  playClick();
+  AdsMgr::getInstance()->javaLinkToScore();
+}
