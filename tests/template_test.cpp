@@ -5,6 +5,7 @@
 #include <json/json.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -21,7 +22,10 @@
 #include "common/CryptMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/formats/TileMap.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FontRegistry.h"
+#include "engine/render/TextLayout.h"
 #include "template/TemplateBuff.h"
 #include "template/TemplateEnemy.h"
 #include "template/TemplateEnemylist.h"
@@ -667,6 +671,267 @@ TEST_F(ContentTest, SerialNumbersPointAtRecordsOfTheRightKind) {
     EXPECT_TRUE(placed) << "stage " << sn << " never places its end enemy";
   }
   expectKind(30035, "scenes.json", "the tutorial stage");
+}
+
+// ---- The campaign: the world map's road and what the stages hand out ----
+
+// One stage marker of content/map/world.tmx, as the map screen reads it.
+struct MapStage {
+  float x = 0, y = 0;  // marker centre, map pixels from the bottom-left
+  int next0 = 0, next1 = 0;
+  engine::TileProperties dict;
+};
+
+class CampaignTest : public ContentTest {
+ protected:
+  static constexpr int kFirstStage = 30045;
+
+  static void SetUpTestSuite() {
+    // The records are read once per program, whichever suite runs first.
+    if (kinds().empty()) ContentTest::SetUpTestSuite();
+    if (!stages().empty()) return;
+    std::ifstream in(fs::path(WF_SOURCE_DIR) / "content" / "map" / "world.tmx", std::ios::binary);
+    ASSERT_TRUE(in) << "content/map/world.tmx";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = engine::parseTileMap(text, "map/world.tmx", [](const std::string&) { return std::nullopt; });
+    ASSERT_TRUE(parsed) << parsed.error;
+    map() = std::move(*parsed);
+    const engine::ObjectGroupDef* group = map().findObjectGroup("object");
+    ASSERT_NE(group, nullptr);
+    for (const auto& object : group->objects) {
+      MapStage stage;
+      stage.dict = engine::objectDictionary(object, static_cast<float>(map().pixelHeight()));
+      stage.x = std::stof(stage.dict.at("x"));
+      stage.y = std::stof(stage.dict.at("y"));
+      stage.next0 = std::atoi(stage.dict["next0"].c_str());
+      stage.next1 = std::atoi(stage.dict["next1"].c_str());
+      const int sn = std::atoi(stage.dict["sn"].c_str());
+      ASSERT_TRUE(stages().emplace(sn, stage).second) << "two markers for stage " << sn;
+    }
+  }
+  static engine::TileMapDef& map() {
+    static engine::TileMapDef m;
+    return m;
+  }
+  static std::map<int, MapStage>& stages() {
+    static std::map<int, MapStage> s;
+    return s;
+  }
+  // Stages reachable from `from` along next0/next1 without entering `avoid`.
+  static std::set<int> reachable(int from, int avoid = 0) {
+    std::set<int> seen;
+    std::vector<int> todo = {from};
+    while (!todo.empty()) {
+      const int sn = todo.back();
+      todo.pop_back();
+      if (sn == 0 || sn == avoid || !seen.insert(sn).second || !stages().count(sn)) continue;
+      todo.push_back(stages().at(sn).next0);
+      todo.push_back(stages().at(sn).next1);
+    }
+    return seen;
+  }
+  // The "kind" the tileset gives the detail tile under a map pixel (y up).
+  static std::string detailKindAt(float x, float y) {
+    const engine::TileLayerDef* layer = map().findLayer("detail");
+    if (!layer) return "";
+    const int col = static_cast<int>(x) / map().tileWidth;
+    const int row = (map().pixelHeight() - 1 - static_cast<int>(y)) / map().tileHeight;
+    const uint32_t gid = layer->cellAt(col, row).gid;
+    const engine::TilesetDef* tileset = map().tilesetForGid(gid);
+    if (!tileset) return "";
+    const auto it = tileset->tileProperties.find(gid - tileset->firstGid);
+    return it == tileset->tileProperties.end() || !it->second.count("kind") ? "" : it->second.at("kind");
+  }
+};
+
+TEST_F(CampaignTest, EveryStageHasOneMarkerOnTheRoad) {
+  EXPECT_EQ(map().pixelWidth(), 3072);
+  EXPECT_EQ(map().pixelHeight(), 640);
+  for (const char* layer : {"ground", "detail"}) EXPECT_NE(map().findLayer(layer), nullptr) << layer;
+  std::vector<int> marked;
+  for (const auto& [sn, stage] : stages()) {
+    SCOPED_TRACE("stage " + std::to_string(sn));
+    marked.push_back(sn);
+    expectKind(sn, "scenes.json", "a map marker");
+    for (const char* look : {"normal", "selected", "disabled"}) {
+      const std::string picture = stage.dict.count(look) ? stage.dict.at(look) : "";
+      EXPECT_TRUE(picture.starts_with("map/") && picture.ends_with(".png")) << look << " = \"" << picture << "\"";
+    }
+    EXPECT_TRUE(stage.x > 0 && stage.x < map().pixelWidth() && stage.y > 0 && stage.y < map().pixelHeight());
+    EXPECT_EQ(detailKindAt(stage.x, stage.y), "road");
+    for (int next : {stage.next0, stage.next1}) {
+      if (next != 0) {
+        EXPECT_TRUE(stages().count(next) && next != sn) << "leads to " << next;
+      }
+    }
+  }
+  EXPECT_EQ(marked, serials("scenes.json"));
+}
+
+TEST_F(CampaignTest, RoadPassesTheTutorialStagesInTheirOrder) {
+  // Every stage can be reached from the first one.
+  EXPECT_EQ(reachable(kFirstStage).size(), stages().size());
+  const auto& first = stages().at(kFirstStage);
+  EXPECT_TRUE(first.next0 == 30035 || first.next1 == 30035);
+  // The loadout and slot-lock steps wait at these stages one after the other,
+  // so no branch may go round one of them: without the earlier stage the
+  // later one cannot be reached.
+  const int order[] = {kFirstStage, 30035, 30040, 30041, 30044};
+  for (size_t i = 1; i < std::size(order); ++i) {
+    EXPECT_TRUE(reachable(order[i - 1]).count(order[i])) << order[i - 1] << " leads on to " << order[i];
+    EXPECT_FALSE(reachable(kFirstStage, order[i - 1]).count(order[i])) << "a road to " << order[i] << " avoids "
+                                                                       << order[i - 1];
+  }
+}
+
+TEST_F(CampaignTest, StagesCostMoreAlongTheRoadAndStayAffordable) {
+  auto game = build<TemplateGame>(1);
+  const int energyMax = game->heroUnLock.playerEnergyMAX;
+  EXPECT_GT(energyMax, 0);
+  EXPECT_GT(game->heroUnLock.playerEnergyIncSpeed, 0);
+  std::map<int, std::set<int>> leadsHere;
+  for (const auto& [sn, stage] : stages())
+    for (int next : {stage.next0, stage.next1})
+      if (next != 0) leadsHere[next].insert(sn);
+  for (const auto& [sn, stage] : stages()) {
+    SCOPED_TRACE("stage " + std::to_string(sn));
+    auto scene = build<TemplateScene>(sn);
+    // A stage dearer than a full energy bar could never be entered.
+    EXPECT_GT(scene->costEnergy, 0);
+    EXPECT_LE(scene->costEnergy, energyMax);
+    for (int next : {stage.next0, stage.next1}) {
+      if (next != 0) {
+        EXPECT_LE(scene->costEnergy, build<TemplateScene>(next)->costEnergy) << "to " << next;
+      }
+    }
+    if (sn == kFirstStage) {
+      EXPECT_EQ(scene->preRound, 0);
+    } else {
+      EXPECT_TRUE(leadsHere[sn].count(scene->preRound)) << "PreRound " << scene->preRound << " does not lead here";
+    }
+  }
+}
+
+TEST_F(CampaignTest, StagesCanBeWon) {
+  std::set<std::string> folders;
+  for (int sn : serials("scenes.json")) {
+    SCOPED_TRACE("stage " + std::to_string(sn));
+    auto scene = build<TemplateScene>(sn);
+    EXPECT_FALSE(scene->showName.empty());
+    EXPECT_TRUE(scene->bgm.starts_with("music/")) << scene->bgm;
+    // The battle appends "/far0.png" and friends to the folder.
+    EXPECT_TRUE(scene->mapFile.starts_with("map/") && !scene->mapFile.ends_with("/")) << scene->mapFile;
+    EXPECT_TRUE(folders.insert(scene->mapFile).second) << scene->mapFile << " is shared";
+    auto list = build<TemplateEnemylist>(scene->enemyList);
+    if (list->randomEnemyNumber > 0) {
+      EXPECT_FALSE(list->randomEnemy.empty());
+    }
+    for (const auto& kind : list->enemyKind) {
+      if (kind.arm == scene->endEnemy) {
+        EXPECT_LT(kind.birthTime, scene->timespan) << "the end enemy comes too late";
+      }
+    }
+    // Reinforcements need a kind besides the end enemy.
+    EXPECT_TRUE(std::any_of(list->enemyKind.begin(), list->enemyKind.end(),
+                            [&](const TEnemyKind& k) { return k.arm != scene->endEnemy; }));
+    // The wave period counts in seconds of battle time: it must come round
+    // within the stage (a value in milliseconds would hold waves for hours).
+    EXPECT_GT(scene->enemyCreatePeroid - scene->enemyCreatePeroidRange, 0);
+    EXPECT_LT((scene->enemyCreatePeroid + scene->enemyCreatePeroidRange) * 1000, scene->timespan);
+    for (const auto& gain : scene->gainItems) EXPECT_TRUE(gain.probability > 0 && gain.probability <= 100);
+  }
+}
+
+TEST_F(CampaignTest, UnlocksArriveInTimeForTheTutorial) {
+  auto game = build<TemplateGame>(1);
+  auto hero = build<TemplateHero>(serials("heroes.json").front());
+  std::map<int, int> weaponsPerStage, equipsPerStage;
+  for (int sn : game->allWeapons) {
+    auto weapon = build<TemplateWeapon>(sn);
+    if (weapon->unlockRound == 0) {
+      EXPECT_EQ(sn, hero->deafultWeapon) << "no stage hands over weapon " << sn;
+    } else {
+      expectKind(weapon->unlockRound, "scenes.json", "UnlockRound of " + std::to_string(sn));
+      ++weaponsPerStage[weapon->unlockRound];
+    }
+  }
+  for (int sn : game->allEquips) {
+    auto equipment = build<TemplateEquipment>(sn);
+    expectKind(equipment->unlockRound, "scenes.json", "UnlockRound of " + std::to_string(sn));
+    ++equipsPerStage[equipment->unlockRound];
+  }
+  // A stage hands over one weapon and one equipment per win; a second would
+  // wait for a replay, and the stage dialog would not show it.
+  for (const auto& [stage, count] : weaponsPerStage) EXPECT_EQ(count, 1) << "weapons of stage " << stage;
+  for (const auto& [stage, count] : equipsPerStage) EXPECT_EQ(count, 1) << "equipment of stage " << stage;
+  // The tutorial works on the front entry of each upgrade page and on a
+  // second weapon in the loadout of 30035: they must be owned by then.
+  ASSERT_FALSE(game->allWeapons.empty());
+  ASSERT_FALSE(game->allEquips.empty());
+  EXPECT_EQ(game->allWeapons.front(), hero->deafultWeapon);
+  EXPECT_EQ(weaponsPerStage[kFirstStage], 1) << "a second weapon for the loadout step";
+  EXPECT_EQ(build<TemplateEquipment>(game->allEquips.front())->unlockRound, kFirstStage);
+  // The slot-lock steps need locked slots to tap.
+  EXPECT_LT(hero->weaponNum, 3);
+  EXPECT_LT(hero->equipNum, 3);
+  EXPECT_LT(hero->itemNum, 3);
+}
+
+TEST_F(CampaignTest, TutorialScriptRunsInTheOrderOfTheHooks) {
+  auto game = build<TemplateGame>(1);
+  std::map<int, UNewPlayerGuide> steps;
+  for (const auto& step : game->playerGuides) EXPECT_TRUE(steps.emplace(step.sn, step).second) << step.sn;
+  const std::vector<int> hooked = {11, 12, 21, 22, 23, 31, 41, 51, 52, 53, 61, 62, 63, 71, 81, 91};
+  const std::set<int> neverShown = {11, 21, 51, 61};
+  std::vector<int> walked;
+  int sn = 11;  // a new profile's guide number
+  while (steps.count(sn) && walked.size() <= steps.size()) {
+    walked.push_back(sn);
+    sn = steps.at(sn).nextSN;
+  }
+  EXPECT_EQ(walked, hooked);
+  EXPECT_EQ(std::count(hooked.begin(), hooked.end(), sn), 0) << "the last step leads to a hooked step";
+
+  // Every shown text fits the tips label: one line of 256 points at size 30.
+  TTF_Font* font = engine::FontRegistry::getInstance()->getFont("HanWangMingBlack", 30);
+  ASSERT_NE(font, nullptr);
+  for (int step : hooked) {
+    if (neverShown.count(step) || !steps.count(step)) continue;
+    const std::string& text = steps.at(step).content;
+    EXPECT_FALSE(text.empty()) << "step " << step;
+    EXPECT_EQ(engine::wrapText(font, text, 256).size(), 1u) << "step " << step << ": \"" << text << "\"";
+  }
+}
+
+TEST_F(CampaignTest, LevelTablesAndRewardsAreComplete) {
+  for (int sn : serials("heroes.json")) {
+    auto hero = build<TemplateHero>(sn);
+    // The upgrade screen raises a hero to level 10 and reads the row of each level.
+    ASSERT_GE(hero->levelUp.size(), 10u) << "hero " << sn;
+    for (size_t i = 0; i < hero->levelUp.size(); ++i) {
+      EXPECT_EQ(hero->levelUp[i].heroLevel, static_cast<int>(i) + 1) << "hero " << sn << " row " << i;
+      if (i > 0) {
+        EXPECT_GT(hero->levelUp[i].money, hero->levelUp[i - 1].money) << "hero " << sn << " row " << i;
+      }
+    }
+    EXPECT_EQ(hero->levelUp[0].hp, hero->initHP);
+  }
+  for (int sn : serials("weapons.json")) {
+    auto weapon = build<TemplateWeapon>(sn);
+    ASSERT_FALSE(weapon->weaponLevelUp.empty()) << sn;
+    for (size_t i = 0; i < weapon->weaponLevelUp.size(); ++i)
+      EXPECT_EQ(weapon->weaponLevelUp[i].level, static_cast<int>(i) + 1) << "weapon " << sn << " row " << i;
+  }
+  for (int sn : serials("equipment.json")) {
+    auto equipment = build<TemplateEquipment>(sn);
+    ASSERT_FALSE(equipment->equipmentLevel.empty()) << sn;
+    for (size_t i = 0; i < equipment->equipmentLevel.size(); ++i)
+      EXPECT_EQ(equipment->equipmentLevel[i].level, static_cast<int>(i) + 1) << "equipment " << sn << " row " << i;
+  }
+  auto game = build<TemplateGame>(1);
+  ASSERT_EQ(game->nDayLoginInfo.size(), 7u);  // the login dialog's seven days
+  for (const auto& day : game->nDayLoginInfo) EXPECT_GT(day.addMoney, 0);
+  EXPECT_GE(game->aniUIAudio.size(), 2u);  // the result screen stays silent with fewer
 }
 
 }  // namespace
