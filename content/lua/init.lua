@@ -139,6 +139,22 @@ local DEFAULT_STAGE_BONUS = 200
 local STAGE_BONUS = {
   [30045] = 300, -- Dustwater Crossing
   [30035] = 450, -- Rattlesnake Gulch
+  [30036] = 500, -- Cottonwood Ford
+  [30037] = 550, -- Hawk Ridge
+  [30038] = 550, -- Sidewinder Flats
+  [30039] = 600, -- Sandsea Station
+  [30040] = 650, -- Cactus Gate
+  [30041] = 700, -- Dry Bones Wells
+  [30042] = 750, -- Mirage Dunes
+  [30043] = 750, -- Buzzard Canyon
+  [30044] = 800, -- Red Rock Junction
+  [30046] = 850, -- Hoodoo Valley
+  [30047] = 900, -- Eagle Mesa
+  [30048] = 900, -- Copper Mine
+  [30049] = 1000, -- Broken Spur Fort
+  [30050] = 1100, -- Pinewood Pass
+  [30051] = 1200, -- Frostpeak Trestle
+  [30052] = 2000, -- Iron Summit
 }
 
 -- The same bonus for every stage.
