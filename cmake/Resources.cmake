@@ -43,6 +43,10 @@ function(_wf_depend_on_resources)
     get_property(_wf_tests DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS _wf_tests)
       add_dependencies(${t} wf_resources)
+      # Tests read the generated pictures and sounds too.
+      if(TARGET wf_assets)
+        add_dependencies(${t} wf_assets)
+      endif()
     endforeach()
   endif()
   # app_test runs the game binary itself.

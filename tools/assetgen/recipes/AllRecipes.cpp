@@ -13,7 +13,12 @@ Registry makeRecipeRegistry() {
   registerDigitRecipes(registry);
   registerSoundRecipes(registry);
   registerMusicRecipes(registry);
+  registerFighterRecipes(registry);
+  registerEffectRecipes(registry);
   registerRewardDialogRecipes(registry);
+  registerMapRecipes(registry);
+  registerMapTileRecipes(registry);
+  registerCampaignIconRecipes(registry);
   return registry;
 }
 

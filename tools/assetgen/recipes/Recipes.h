@@ -19,7 +19,12 @@ void registerCutsceneRecipes(Registry& registry);  // recipes/cutscene.cpp
 void registerDigitRecipes(Registry& registry);    // recipes/digits.cpp
 void registerSoundRecipes(Registry& registry);    // recipes/sounds.cpp
 void registerMusicRecipes(Registry& registry);    // recipes/music.cpp
+void registerFighterRecipes(Registry& registry);  // recipes/fighters.cpp
+void registerEffectRecipes(Registry& registry);   // recipes/effects.cpp
 void registerRewardDialogRecipes(Registry& registry);  // recipes/reward_dialogs.cpp
+void registerMapRecipes(Registry& registry);      // recipes/map.cpp
+void registerMapTileRecipes(Registry& registry);  // recipes/map_tiles.cpp
+void registerCampaignIconRecipes(Registry& registry);  // recipes/campaign_icons.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
