@@ -158,19 +158,27 @@ void GalleryScene::showArmaturePage(const Page& page) {
   const int columns = std::min(count, 4);
   const int rows = (count + columns - 1) / columns;
   const float cellW = w / columns, cellH = (h - 70) / rows;
-  const engine::Rect box = probe->getBoundingBox();
-  const float fit = std::min({1.0f, cellW * 0.8f / std::max(1.0f, box.size.width),
-                              (cellH - 24) * 0.8f / std::max(1.0f, box.size.height)});
   for (int i = 0; i < count; ++i) {
     auto* armature = engine::Armature::create(page.armature);
-    const float cx = cellW * (i % columns + 0.5f);
-    const float cy = h - 50 - cellH * (i / columns + 1) + 24;
-    armature->setScale(fit);
-    armature->setPosition(cx, cy + cellH * 0.1f);
     if (!movements.empty()) armature->getAnimation().play(movements[i], -1, -1, 1);
+    // Fitted by the pose the movement shows, not the setup pose: some
+    // armatures keep their setup pose tiny on purpose.
+    armature->update(0.0f);
+    engine::Rect box = armature->getPoseBox();
+    if (box.size.width <= 0 || box.size.height <= 0) box = engine::Rect(0, 0, 1, 1);
+    const float fit = std::min({1.5f, cellW * 0.8f / box.size.width, (cellH - 24) * 0.8f / box.size.height});
+    const float cx = cellW * (i % columns + 0.5f);
+    const float cellBottom = h - 50 - cellH * (i / columns + 1);
+    const float midY = cellBottom + 24 + (cellH - 24) / 2;
+    armature->setScale(fit);
+    // Place the pose box's centre in the cell's picture area.
+    const engine::Vec2 boxMid(box.getMidX(), box.getMidY());
+    const engine::Vec2 offset = armature->getPosition() - armature->convertToWorldSpace(
+        armature->getArmatureToNodeTransform().applyToPoint(boxMid));
+    armature->setPosition(cx + offset.x, midY + offset.y);
     content_->addChild(armature);
     if (auto* label = caption(movements.empty() ? "(no movements)" : movements[i], 16)) {
-      label->setPosition(cx, cy - 8);
+      label->setPosition(cx, cellBottom + 12);
       content_->addChild(label, 5);
     }
   }
