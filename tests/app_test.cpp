@@ -11,6 +11,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/InputScript.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -80,11 +81,10 @@ RunResult runGame(const std::string& args, const std::string& tag) {
   const auto dir = std::filesystem::temp_directory_path() / ("wf-app-" + tag + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto dump = dir / "out.json";
-  const std::string cmd = std::string(WF_BINARY_DIR) + "/wagonfire --headless --settings " + (dir / "s.json").string() +
-                          " --dump-state " + dump.string() + " " + args + " 2>/dev/null";
   RunResult r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.status = runGameBinary("--headless --settings " + (dir / "s.json").string() + " --dump-state " + dump.string() +
+                           " " + args)
+                 .status;
   std::ifstream in(dump);
   if (in) {
     Json::CharReaderBuilder b;

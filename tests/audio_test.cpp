@@ -17,24 +17,13 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using engine::AudioEngine;
 using engine::NullAudioBackend;
 
 namespace {
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel l, const std::string&, const std::string& text) {
-      if (l <= engine::LogLevel::Warn) problems.push_back(text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  // Warnings and errors only: what a developer would be shown.
-  std::vector<std::string> problems;
-};
 
 // 16-bit mono PCM WAV of a 440 Hz sine.
 std::string sineWav(double seconds) {
@@ -152,10 +141,10 @@ TEST_F(AudioTest, VolumesAreClampedAndNaNRefused) {
       const std::vector<std::string> expected = {std::string("music volume ") + c.recorded,
                                                  std::string("effect volume ") + c.recorded};
       EXPECT_EQ(audio.getNullBackend()->record(), expected);
-      EXPECT_TRUE(log.problems.empty());
+      EXPECT_TRUE(log.problems().empty());
     } else {
       EXPECT_TRUE(audio.getNullBackend()->record().empty());
-      EXPECT_EQ(log.problems.size(), 2u);
+      EXPECT_EQ(log.problems().size(), 2u);
     }
   }
 }
@@ -210,7 +199,7 @@ TEST_F(AudioTest, VoicesFullOfLoopsRefuseMore) {
   LogCapture log;
   EXPECT_EQ(audio_.playEffect("sound/click.wav", true), 0u);
   EXPECT_EQ(audio_.playEffect("sound/click.wav", false), 0u);
-  EXPECT_EQ(log.problems.size(), 2u);
+  EXPECT_EQ(log.problems().size(), 2u);
   audio_.stopEffect(5);
   EXPECT_NE(audio_.playEffect("sound/click.wav", true), 0u);
 }
@@ -225,8 +214,8 @@ TEST_F(AudioTest, MissingOrRefusedFilesLogOnceAndPlayNothing) {
     audio_.preloadEffect(name);
     audio_.preloadBackgroundMusic(name);
     audio_.unloadEffect(name);  // nothing was loaded: silent
-    ASSERT_EQ(log.problems.size(), 4u);
-    for (const auto& line : log.problems) EXPECT_NE(line.find('"' + std::string(name) + '"'), std::string::npos) << line;
+    ASSERT_EQ(log.problems().size(), 4u);
+    for (const auto& line : log.problems()) EXPECT_NE(line.find('"' + std::string(name) + '"'), std::string::npos) << line;
     // The old music does not go on in place of the one asked for.
     EXPECT_FALSE(audio_.isBackgroundMusicPlaying());
     EXPECT_EQ(null_.liveEffectCount(), 0u);
@@ -288,7 +277,7 @@ TEST_F(AudioTest, UnopenableDeviceFallsBackToSilence) {
   LogCapture log;
   AudioEngine* a = AudioEngine::init(AudioEngine::Backend::SdlMixer);
   EXPECT_EQ(a->getBackendKind(), AudioEngine::Backend::Null);
-  EXPECT_FALSE(log.problems.empty());
+  EXPECT_FALSE(log.problems().empty());
   EXPECT_NE(a->playEffect("sound/click.wav"), 0u);
 }
 
@@ -315,9 +304,9 @@ TEST_F(AudioTest, SdlMixerPlaysOnTheDummyDriver) {
     a->playBackgroundMusic("bgm/broken.ogg", true);
     EXPECT_FALSE(a->isBackgroundMusicPlaying());
     EXPECT_EQ(a->playEffect("sound/broken.wav"), 0u);
-    ASSERT_EQ(log.problems.size(), 2u);
-    EXPECT_NE(log.problems[0].find("\"bgm/broken.ogg\""), std::string::npos) << log.problems[0];
-    EXPECT_NE(log.problems[1].find("\"sound/broken.wav\""), std::string::npos) << log.problems[1];
+    ASSERT_EQ(log.problems().size(), 2u);
+    EXPECT_NE(log.problems()[0].find("\"bgm/broken.ogg\""), std::string::npos) << log.problems()[0];
+    EXPECT_NE(log.problems()[1].find("\"sound/broken.wav\""), std::string::npos) << log.problems()[1];
   }
 
   // All voices looping: nothing can be stolen; stopping one frees its channel.
@@ -328,7 +317,7 @@ TEST_F(AudioTest, SdlMixerPlaysOnTheDummyDriver) {
   {
     LogCapture log;
     EXPECT_EQ(a->playEffect("sound/click.wav"), 0u);
-    EXPECT_EQ(log.problems.size(), 1u);
+    EXPECT_EQ(log.problems().size(), 1u);
   }
   a->stopEffect(loops[3]);
   const unsigned first = a->playEffect("sound/long.wav");

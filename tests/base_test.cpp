@@ -8,24 +8,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "support/LogCapture.h"
 
 namespace {
-
-struct Captured {
-  engine::LogLevel level;
-  std::string tag, text;
-};
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel l, const std::string& tag, const std::string& text) {
-      lines.push_back({l, tag, text});
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  std::vector<Captured> lines;
-};
 
 void failingInit() { WF_ASSERT(false, "read fail, or decode fail"); }
 

@@ -29,6 +29,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/TexturedStrip.h"
 #include "support/SceneHarness.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -64,9 +65,9 @@ void fillRect(SDL_Surface* s, int x, int y, int w, int h, Rgb c, int alpha = 255
 class ClipParticleTmxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-clip-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = fs::canonical(templ);
+    const fs::path made = makeTempDir("wf-clip");
+    ASSERT_FALSE(made.empty());
+    root_ = fs::canonical(made);
     savedRoot_ = FileUtils::getInstance()->getResourceRoot();
     FileUtils::getInstance()->setResourceRoot(root_.string());
     log::setSink([this](LogLevel l, const std::string&, const std::string& text) {

@@ -28,6 +28,8 @@
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
 #include "support/SceneHarness.h"
+#include "support/StoredProfile.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -65,9 +67,8 @@ engine::Scene* namedScene(const char* name) {
 class CutsceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-cutscene-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-cutscene");
+    ASSERT_FALSE(dir_.empty());
     engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
     ASSERT_NE(TemplateMgr::getInstance(), nullptr);
@@ -112,14 +113,6 @@ class CutsceneTest : public ::testing::Test {
   std::string runningSceneName() {
     engine::Scene* scene = harness_.director().getRunningScene();
     return scene ? scene->getName() : "";
-  }
-
-  static Json::Value storedProfile() {
-    Json::Value root;
-    std::istringstream in(
-        CryptMgr::getInstance()->decode(engine::UserDefault::getInstance()->getStringForKey("userData")));
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr);
-    return root;
   }
 
   std::unique_ptr<engine::Renderer> renderer_ = engine::Renderer::createOffscreen(960, 640);

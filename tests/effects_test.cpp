@@ -21,28 +21,11 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/Triangulation.h"
 #include "engine/scene/Node.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
-
-class LogCapture {
- public:
-  LogCapture() {
-    log::setSink(
-        [this](LogLevel, const std::string& tag, const std::string& text) { lines_.push_back(tag + ": " + text); });
-  }
-  ~LogCapture() { log::setSink({}); }
-  bool contains(const std::string& needle) const {
-    for (const auto& l : lines_) {
-      if (l.find(needle) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::string> lines_;
-};
 
 constexpr Color4B kBlack = Color4B::BLACK;
 
@@ -227,7 +210,7 @@ TEST_F(EffectsTest, NineSliceWithoutPictureLogsAndDrawsNothing) {
   LogCapture logs;
   Scale9Sprite* box = Scale9Sprite::createWithSpriteFrameName("icon/no_such_tips.png", Rect(30, 30, 12, 14));
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(logs.contains("icon/no_such_tips.png"));
+  EXPECT_TRUE(logs.has("icon/no_such_tips.png"));
   box->setPreferredSize(Size(300, 200));
   EXPECT_EQ(box->getContentSize(), Size(300, 200));
   box->setPosition(100, 100);
@@ -427,7 +410,7 @@ TEST_F(ProgressTest, ProgressActionsRunThePercentage) {
   RefPtr<Node> plain = Node::create();
   wrong->startWithTarget(plain.get());
   wrong->step(1.0f);
-  EXPECT_TRUE(logs.contains("ProgressTimer"));
+  EXPECT_TRUE(logs.has("ProgressTimer"));
 }
 
 // ---- DrawNode and triangulation ----

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,9 @@ void writeFile(const fs::path& p, const std::string& text) {
 class FileUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    base_ = fs::canonical(templ);
+    const fs::path made = makeTempDir("wf-files");
+    ASSERT_FALSE(made.empty());
+    base_ = fs::canonical(made);
     root_ = base_ / "res";
     writeFile(root_ / "a.txt", "root a");
     writeFile(root_ / "ui" / "a.txt", "ui a");

@@ -21,6 +21,7 @@
 #include "engine/formats/SpriteSheet.h"
 #include "engine/formats/TileMap.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -615,9 +616,9 @@ TEST_F(TileMapTest, RefusesBrokenMaps) {
 class FormatFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-formats-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = fs::canonical(templ);
+    const fs::path made = makeTempDir("wf-formats");
+    ASSERT_FALSE(made.empty());
+    root_ = fs::canonical(made);
     savedRoot_ = FileUtils::getInstance()->getResourceRoot();
     FileUtils::getInstance()->setResourceRoot(root_.string());
     log::setSink([this](LogLevel l, const std::string&, const std::string& text) {

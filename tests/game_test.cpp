@@ -21,6 +21,8 @@
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
 #include "support/SceneHarness.h"
+#include "support/StoredProfile.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +47,8 @@ std::string designText() {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-game-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-game");
+    ASSERT_FALSE(dir_.empty());
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
     ASSERT_NE(TemplateMgr::loadFromText(designText()), nullptr);
     Game::getInstance();
@@ -59,14 +60,6 @@ class GameTest : public ::testing::Test {
     TemplateMgr::release();
     engine::UserDefault::destroyInstance();
     fs::remove_all(dir_);
-  }
-
-  static Json::Value storedProfile() {
-    Json::Value root;
-    std::istringstream in(
-        CryptMgr::getInstance()->decode(engine::UserDefault::getInstance()->getStringForKey("userData")));
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr);
-    return root;
   }
 
   SceneHarness harness_{kEpoch};

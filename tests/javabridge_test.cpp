@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/DesktopJavaMethods.h"
 #include "engine/platform/JavaBridge.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -15,26 +16,17 @@ constexpr const char* kClass = "com/Palvek/Orrin/Brask/gav52817/showAdHelper";
 const std::vector<std::string> kDesktopMethods = {"showMyAdOnStart", "showBannerAd", "showMyAdOnGift",
                                                   "linkToScore", "linkToMoreGame"};
 
-struct InfoCapture {
-  InfoCapture() {
-    engine::log::setSink([this](engine::LogLevel l, const std::string&, const std::string& text) {
-      if (l == engine::LogLevel::Info) lines.push_back(text);
-    });
-  }
-  ~InfoCapture() { engine::log::setSink({}); }
-  std::vector<std::string> lines;
-};
-
 TEST(JavaBridge, DesktopMethodsAreFoundLogAndAreRecordedInOrder) {
   engine::JavaBridge bridge;
   engine::registerDesktopJavaMethods(bridge);
-  InfoCapture capture;
+  LogCapture capture;
   for (const std::string& name : kDesktopMethods) {
     const auto info = bridge.getStaticMethodInfo(kClass, name, "()V");
     ASSERT_TRUE(info.has_value()) << name;
     EXPECT_TRUE(bridge.callStaticVoidMethod(*info));
-    ASSERT_FALSE(capture.lines.empty());
-    EXPECT_NE(capture.lines.back().find(name), std::string::npos) << capture.lines.back();
+    const auto infoLines = capture.texts(engine::LogLevel::Info);
+    ASSERT_FALSE(infoLines.empty());
+    EXPECT_NE(infoLines.back().find(name), std::string::npos) << infoLines.back();
   }
   EXPECT_EQ(bridge.getCallLog(), kDesktopMethods);
   bridge.clearCallLog();

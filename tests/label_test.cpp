@@ -26,30 +26,12 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Collects log lines for the duration of a test.
-class LogCapture {
- public:
-  LogCapture() {
-    log::setSink(
-        [this](LogLevel, const std::string& tag, const std::string& text) { lines_.push_back(tag + ": " + text); });
-  }
-  ~LogCapture() { log::setSink({}); }
-  bool contains(const std::string& needle) const {
-    for (const auto& l : lines_) {
-      if (l.find(needle) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::string> lines_;
-};
 
 // A scratch resource root of this process (tests may run side by side).
 fs::path tempRoot(const std::string& name) {
@@ -289,7 +271,7 @@ TEST_F(LabelTest, FontNamesResolveToShippedFiles) {
   const std::string unknown = "NoSuchFamily" + std::to_string(++pass);
   LogCapture logs;
   EXPECT_EQ(fonts->resourceNameFor(unknown), FontRegistry::kDefaultFont);
-  EXPECT_TRUE(logs.contains(unknown));
+  EXPECT_TRUE(logs.has(unknown));
   Label* label = Label::create("ok", unknown, 20);
   EXPECT_GT(label->getContentSize().width, 0);
 }
@@ -311,7 +293,7 @@ TEST_F(LabelTest, MissingOrBrokenFontLogsAndGivesAnEmptyLabel) {
     root_->removeAllChildren();
     Label* label = addLabel(Label::create("123", font, 24), 10, 10);
     ASSERT_NE(label, nullptr) << font;
-    EXPECT_TRUE(logs.contains(fs::path(font).filename().string())) << font;
+    EXPECT_TRUE(logs.has(fs::path(font).filename().string())) << font;
     EXPECT_EQ(label->getContentSize(), Size::ZERO) << font;
     EXPECT_EQ(label->getLineCount(), 0);
     render();
@@ -405,7 +387,7 @@ TEST_F(LabelTest, AtlasFromFileAndMissingFile) {
     LogCapture logs;
     LabelAtlas* missing = LabelAtlas::create("42", "ui/no_digits.png", 8, 10, '0');
     ASSERT_NE(missing, nullptr);
-    EXPECT_TRUE(logs.contains("ui/no_digits.png"));
+    EXPECT_TRUE(logs.has("ui/no_digits.png"));
     EXPECT_EQ(missing->getContentSize(), Size(16, 10));
     missing->setPosition(100, 10);
     root_->addChild(missing);

@@ -19,26 +19,11 @@
 #include "common/LuaHelper.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  bool contains(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -154,8 +139,8 @@ TEST_F(LuaTest, UnsupportedResultIsNullWithAssertion) {
     EXPECT_TRUE(r.isNull()) << f;
     // Reading a member of the null result is how callers get their 0.
     EXPECT_EQ(r["val"]["money"].asInt(), 0) << f;
-    EXPECT_TRUE(log.contains("Assert failed: lua return invalid type")) << f;
-    EXPECT_TRUE(log.contains("LuaHelper function:executeGlobalFunction line:")) << f;
+    EXPECT_TRUE(log.has("Assert failed: lua return invalid type")) << f;
+    EXPECT_TRUE(log.has("LuaHelper function:executeGlobalFunction line:")) << f;
   }
 }
 
@@ -177,7 +162,7 @@ TEST_F(LuaTest, MissingFunctionDiscardsArgumentsAndLogsItsName) {
   for (const char* name : {"no_such_function", "not_a_function"}) {
     LogCapture log;
     EXPECT_TRUE(call(name, {1, true, "s"}).isNull());
-    EXPECT_TRUE(log.contains(std::string("\"") + name + "\"")) << name;
+    EXPECT_TRUE(log.has(std::string("\"") + name + "\"")) << name;
   }
   EXPECT_TRUE(call(nullptr, {1}).isNull());
 }
@@ -191,13 +176,13 @@ TEST_F(LuaTest, ScriptErrorsGiveNullAndAreLogged) {
   {
     LogCapture log;
     EXPECT_TRUE(call("boom", {4}).isNull());
-    EXPECT_TRUE(log.contains("\"boom\"")) << "function name";
-    EXPECT_TRUE(log.contains("kaput 4")) << "message";
+    EXPECT_TRUE(log.has("\"boom\"")) << "function name";
+    EXPECT_TRUE(log.has("kaput 4")) << "message";
   }
   {
     LogCapture log;
     EXPECT_TRUE(call("boom_table").isNull());
-    EXPECT_TRUE(log.contains("\"boom_table\": table"));
+    EXPECT_TRUE(log.has("\"boom_table\": table"));
   }
   EXPECT_TRUE(call("arith").isNull());
 
@@ -206,7 +191,7 @@ TEST_F(LuaTest, ScriptErrorsGiveNullAndAreLogged) {
   {
     LogCapture log;
     EXPECT_TRUE(call("boom", {5}).isNull());
-    EXPECT_TRUE(log.contains("handled: test.lua:2: kaput 5"));
+    EXPECT_TRUE(log.has("handled: test.lua:2: kaput 5"));
   }
   // A handler that fails itself still ends in a null result and a balanced stack.
   run("function __G__TRACKBACK__(m) error('again') end");
@@ -222,8 +207,8 @@ TEST_F(LuaTest, ScriptsThatCannotRunAreRefusedWithTheirName) {
   EXPECT_FALSE(lua->runScript("function (", "broken.lua"));
   EXPECT_FALSE(lua->runScript("error('at load')", "failing.lua"));
   EXPECT_EQ(lua_gettop(L), before);
-  EXPECT_TRUE(log.contains("\"broken.lua\""));
-  EXPECT_TRUE(log.contains("failing.lua:1: at load"));
+  EXPECT_TRUE(log.has("\"broken.lua\""));
+  EXPECT_TRUE(log.has("failing.lua:1: at load"));
 
   // Precompiled chunks are not verified by the interpreter; they are refused.
   run("function bytecode() return string.dump(function() return 1 end) end");
@@ -251,15 +236,15 @@ TEST_F(LuaTest, BadArgumentCountsDoNotCorruptTheStack) {
   EXPECT_EQ(lua_gettop(L), 0);
   EXPECT_EQ(lua->executeGlobalFunction("count", -1)["val"].asDouble(), 0.0);
   EXPECT_EQ(lua_gettop(L), 0);
-  EXPECT_TRUE(log.contains("\"count\""));
+  EXPECT_TRUE(log.has("\"count\""));
 }
 
 TEST_F(LuaTest, ReleaseWithoutBridgeAsserts) {
   LuaHelper::release();
   LogCapture log;
   LuaHelper::release();
-  EXPECT_TRUE(log.contains("Assert failed: must getInstance() first"));
-  EXPECT_TRUE(log.contains("LuaHelper function:release line:"));
+  EXPECT_TRUE(log.has("Assert failed: must getInstance() first"));
+  EXPECT_TRUE(log.has("LuaHelper function:release line:"));
   LuaHelper::forgetUsertype(this);  // no bridge: nothing to cut, no crash
   lua = LuaHelper::getInstance();   // TearDown releases this one
   L = lua->getLuaState();
@@ -296,7 +281,7 @@ TEST_F(LuaTest, InitRunsInitLuaFromTheLuaSearchPath) {
   {
     LogCapture log;
     EXPECT_TRUE(lua->init());  // start-up goes on without the script
-    EXPECT_TRUE(log.contains("init.lua"));
+    EXPECT_TRUE(log.has("init.lua"));
     EXPECT_TRUE(call("from_init").isNull());
   }
   std::ofstream(root / "lua" / "init.lua") << "function from_init() return 'here' end\n";
@@ -400,7 +385,7 @@ TEST_F(LuaBindingTest, MethodsReachTheNativeObject) {
     LogCapture log;
     EXPECT_FALSE(lua->pushUsertype(&counter, "Unbound"));
     EXPECT_EQ(lua->executeGlobalFunction("kind", 1)["val"].asString(), "nil");
-    EXPECT_TRUE(log.contains("Unbound"));
+    EXPECT_TRUE(log.has("Unbound"));
   }
   EXPECT_EQ(lua_gettop(L), before);
 }
@@ -440,7 +425,7 @@ TEST_F(LuaBindingTest, ForgottenObjectsAreInvalidSelf) {
   LuaHelper::forgetUsertype(&counter);
   LogCapture log;
   EXPECT_TRUE(call("useKept").isNull());
-  EXPECT_TRUE(log.contains("invalid 'self' in function 'get'"));
+  EXPECT_TRUE(log.has("invalid 'self' in function 'get'"));
 
   // The same address pushed again (a new object there) gets a fresh, live handle.
   EXPECT_EQ(errorOf("obj:get()", &counter, "Counter"), "no error");

@@ -50,7 +50,9 @@
 #include "logic/UI/Game.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/startUILayer.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
 
@@ -60,21 +62,6 @@ namespace {
 
 constexpr const char* kJavaClass = "com/Palvek/Orrin/Brask/gav52817/showAdHelper";
 constexpr float kMapHeight = 640.0f;
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  bool has(const std::string& part) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
-  }
-  std::vector<std::string> lines;
-};
 
 // Where the loadout and the upgrade screen will be.
 class StandIn : public engine::Scene {
@@ -167,9 +154,8 @@ std::string testDocument() {
 class MapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-map-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-map");
+    ASSERT_FALSE(dir_.empty());
     // The built resources, but a map folder of the test's own (with the
     // shipped marker pictures).
     const fs::path built(WF_TEST_RES_DIR);

@@ -23,6 +23,8 @@
 #include "engine/platform/UserDefault.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -30,22 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kNow = 1'800'000'000;
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  bool has(const std::string& part) const {
-    for (const std::string& line : lines)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 // A small design document: the game record with the given energy rules, one
 // hero, two weapons, one piece of equipment, two items and what they name.
@@ -190,9 +176,8 @@ Json::Value richProfile() {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-player-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-player");
+    ASSERT_FALSE(dir_.empty());
     oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
     engine::FileUtils::getInstance()->setResourceRoot(dir_.string());
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
@@ -630,9 +615,8 @@ TEST_F(PlayerTest, MissingPackagedProfileAndDoubleReleaseOnlyLog) {
 class ShippedProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-player-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-player");
+    ASSERT_FALSE(dir_.empty());
     oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
     engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());

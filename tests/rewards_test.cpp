@@ -44,6 +44,8 @@
 #include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/money_not_enough.h"
 #include "support/SceneHarness.h"
+#include "support/StoredProfile.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -100,9 +102,8 @@ class RewardsTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    std::string templ = (fs::temp_directory_path() / "wf-rewards-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-rewards");
+    ASSERT_FALSE(dir_.empty());
     oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
     engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
@@ -190,14 +191,6 @@ class RewardsTest : public ::testing::Test {
     for (const std::string& line : log_)
       if (line == text) ++n;
     return n;
-  }
-
-  static Json::Value storedProfile() {
-    Json::Value root;
-    std::istringstream in(
-        CryptMgr::getInstance()->decode(engine::UserDefault::getInstance()->getStringForKey("userData")));
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr);
-    return root;
   }
 
   void screenshot(const std::string& name) {

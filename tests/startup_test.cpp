@@ -29,18 +29,14 @@
 #include "engine/ui/ActionManagerEx.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
+#include "support/GameProcess.h"
 #include "support/SceneHarness.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path makeTempDir(const char* tag) {
-  std::string templ = (fs::temp_directory_path() / (std::string("wf-startup-") + tag + "-XXXXXX")).string();
-  if (!::mkdtemp(templ.data())) return {};
-  return templ;
-}
 
 // Collects the assertion messages logged while it lives.
 class AssertLog {
@@ -61,7 +57,7 @@ class AssertLog {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir("inproc");
+    dir_ = makeTempDir("wf-startup-inproc");
     ASSERT_FALSE(dir_.empty());
     engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
     useSettings("settings.json");
@@ -226,27 +222,14 @@ TEST_F(LifecycleTest, BackgroundStopsTheLoopAndTheMusicAndTheWayBackPlaysTheUiMu
 
 // ---- the real binary ----
 
-struct ChildRun {
-  int status = -1;
-  std::string output;  // stderr and stdout
-};
-
-ChildRun runGame(const fs::path& resources, const fs::path& settingsFile, const std::string& extra) {
-  const std::string cmd = std::string(WF_BINARY_DIR) + "/wagonfire --headless --frames 5 --resources " +
-                          resources.string() + " --settings " + settingsFile.string() + " " + extra + " 2>&1";
-  ChildRun run;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+GameRun runGame(const fs::path& resources, const fs::path& settingsFile, const std::string& extra) {
+  return runGameBinary("--headless --frames 5 --resources " + resources.string() + " --settings " +
+                       settingsFile.string() + " " + extra);
 }
 
 TEST(StartupBinary, ExitsNonZeroNamingTheDataFileWhenItIsMissingOrBroken) {
   ASSERT_TRUE(fs::exists(fs::path(WF_BINARY_DIR) / "wagonfire")) << "build the wagonfire target first";
-  const fs::path dir = makeTempDir("binary");
+  const fs::path dir = makeTempDir("wf-startup-binary");
   ASSERT_FALSE(dir.empty());
   const struct Row {
     const char* name;
@@ -262,7 +245,7 @@ TEST(StartupBinary, ExitsNonZeroNamingTheDataFileWhenItIsMissingOrBroken) {
     const fs::path resources = dir / row.name;
     fs::create_directories(resources / "data");
     if (row.dataFile) std::ofstream(resources / "data" / "data.dat", std::ios::binary) << *row.dataFile;
-    const ChildRun run = runGame(resources, dir / "settings.json", "");
+    const GameRun run = runGame(resources, dir / "settings.json", "");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("\"data/data.dat\" " + std::string(row.says)), std::string::npos) << run.output;
   }
@@ -270,7 +253,7 @@ TEST(StartupBinary, ExitsNonZeroNamingTheDataFileWhenItIsMissingOrBroken) {
   const fs::path bare = dir / "data-only";
   fs::create_directories(bare / "data");
   fs::copy_file(fs::path(WF_TEST_RES_DIR) / "data" / "data.dat", bare / "data" / "data.dat");
-  const ChildRun run = runGame(bare, dir / "settings.json", "--start demo");
+  const GameRun run = runGame(bare, dir / "settings.json", "--start demo");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("armature/moxing/mache.ExportJson"), std::string::npos);
   EXPECT_NE(run.output.find("vorn0.plist"), std::string::npos);

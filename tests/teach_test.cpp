@@ -33,6 +33,8 @@
 #include "logic/TeachLayer.h"
 #include "logic/UI/Game.h"
 #include "support/SceneHarness.h"
+#include "support/StoredProfile.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -65,9 +67,8 @@ class TouchRecorder : public engine::Layer {
 class TeachTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-teach-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-teach");
+    ASSERT_FALSE(dir_.empty());
     oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
     engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
@@ -125,14 +126,6 @@ class TeachTest : public ::testing::Test {
     harness_->tap(x, y);
     EXPECT_EQ(front_->began.size(), back_->began.size()) << "at (" << x << ", " << y << ")";
     return !front_->began.empty() && !back_->began.empty();
-  }
-
-  static Json::Value storedProfile() {
-    Json::Value root;
-    std::istringstream in(
-        CryptMgr::getInstance()->decode(engine::UserDefault::getInstance()->getStringForKey("userData")));
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr);
-    return root;
   }
 
   engine::Color4B pixelAt(float x, float y) const {

@@ -26,6 +26,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/TextLayout.h"
+#include "support/LogCapture.h"
 #include "template/TemplateBuff.h"
 #include "template/TemplateEnemy.h"
 #include "template/TemplateEnemylist.h"
@@ -41,37 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Captured {
-  engine::LogLevel level;
-  std::string tag, text;
-};
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel l, const std::string& tag, const std::string& text) {
-      lines.push_back({l, tag, text});
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  bool has(const std::string& text) const {
-    for (const auto& l : lines)
-      if (l.text == text) return true;
-    return false;
-  }
-  bool hasPrefix(const std::string& tag, const std::string& prefix) const {
-    for (const auto& l : lines)
-      if (l.tag == tag && l.text.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-  bool mentions(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.text.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<Captured> lines;
-};
 
 Json::Value parse(const std::string& text) {
   Json::CharReaderBuilder builder;
@@ -454,7 +424,7 @@ class RegistryLoadTest : public ::testing::Test {
     std::ofstream(root_ / "data" / "data.dat", std::ios::binary) << content;
   }
   static void expectLoadFailureLogged(const LogCapture& log) {
-    EXPECT_TRUE(log.has("Assert failed: read fail, or decode fail"));
+    EXPECT_TRUE(log.hasText("Assert failed: read fail, or decode fail"));
     EXPECT_TRUE(log.hasPrefix(engine::kAssertTag, "TemplateMgr function:Init line:"));
   }
 
@@ -511,7 +481,7 @@ TEST_F(RegistryLoadTest, FailedLoadsLogTheAssertionAndTheNextCallRetries) {
 TEST(Registry, ReleaseWithoutInstanceAsserts) {
   LogCapture log;
   TemplateMgr::release();
-  EXPECT_TRUE(log.has("Assert failed: must getInstance() first"));
+  EXPECT_TRUE(log.hasText("Assert failed: must getInstance() first"));
   EXPECT_TRUE(log.hasPrefix(engine::kAssertTag, "TemplateMgr function:release line:"));
 }
 

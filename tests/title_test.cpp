@@ -37,7 +37,10 @@
 #include "logic/UI/clear_layer.h"
 #include "logic/UI/settingLayer.h"
 #include "logic/UI/startUILayer.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
+#include "support/StoredProfile.h"
+#include "support/TempDir.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -45,22 +48,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kJavaClass = "com/Palvek/Orrin/Brask/gav52817/showAdHelper";
-
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  bool has(const std::string& part) const {
-    for (const std::string& line : lines)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 // A screen that stands in for the world map.
 class MapStandIn : public engine::Scene {
@@ -72,9 +59,8 @@ class MapStandIn : public engine::Scene {
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-title-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-title");
+    ASSERT_FALSE(dir_.empty());
     oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
     engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
     engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
@@ -166,14 +152,6 @@ class TitleTest : public ::testing::Test {
     tapOn(byTag(title(), startUILayer::kSettingTag));
     harness_->stepSeconds(1.1f);
     return dialog<settingLayer>();
-  }
-
-  static Json::Value storedProfile() {
-    Json::Value root;
-    std::istringstream in(
-        CryptMgr::getInstance()->decode(engine::UserDefault::getInstance()->getStringForKey("userData")));
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr);
-    return root;
   }
 
   fs::path dir_;

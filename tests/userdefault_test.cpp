@@ -20,28 +20,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/UserDefault.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::int64_t kNow = 1'800'000'000;
-
-struct LogCapture {
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel l, const std::string&, const std::string& text) {
-      if (l == engine::LogLevel::Error) errors.push_back(text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink({}); }
-  // True when some error line contains `needle`.
-  bool errorMentions(const std::string& needle) const {
-    for (const auto& e : errors)
-      if (e.find(needle) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> errors;
-};
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -58,9 +44,8 @@ void writeFile(const fs::path& p, const std::string& text) {
 class UserDefaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "wf-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = makeTempDir("wf-settings");
+    ASSERT_FALSE(dir_.empty());
     path_ = (dir_ / "settings.json").string();
     engine::Clock::setFixed(kNow);
   }
@@ -198,7 +183,7 @@ TEST_F(UserDefaultTest, MalformedFileIsSetAsideAndDefaultsUsed) {
     LogCapture capture;
     engine::UserDefault store(path_);
     EXPECT_EQ(store.getIntegerForKey("width", 4), 4);
-    EXPECT_TRUE(capture.errorMentions(path_));
+    EXPECT_TRUE(capture.mentions(path_, engine::LogLevel::Error));
     const fs::path backup = path_ + ".broken-" + std::to_string(kNow);
     EXPECT_EQ(readFile(backup), text);
     EXPECT_FALSE(fs::exists(path_));
@@ -227,7 +212,7 @@ TEST_F(UserDefaultTest, LaterBrokenFilesNeverOverwriteEarlierBackups) {
   EXPECT_FALSE(store.setIntegerForKey("width", 960));
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(readFile(path_), "third {");
-  EXPECT_TRUE(capture.errorMentions(path_));
+  EXPECT_TRUE(capture.mentions(path_, engine::LogLevel::Error));
 }
 
 TEST_F(UserDefaultTest, UnreadableFileIsSetAside) {
@@ -235,7 +220,7 @@ TEST_F(UserDefaultTest, UnreadableFileIsSetAside) {
   LogCapture capture;
   engine::UserDefault store(path_);
   EXPECT_FALSE(store.hasKey("width"));
-  EXPECT_TRUE(capture.errorMentions(path_));
+  EXPECT_TRUE(capture.mentions(path_, engine::LogLevel::Error));
   EXPECT_TRUE(fs::is_directory(path_ + ".broken-" + std::to_string(kNow)));
   EXPECT_TRUE(store.setIntegerForKey("width", 960));
   EXPECT_EQ(engine::UserDefault(path_).getIntegerForKey("width"), 960);
@@ -351,7 +336,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesTheOldOrTheNewFile) {
     LogCapture capture;
     engine::UserDefault store(path_);
     const std::string text = store.getStringForKey("userData");
-    ASSERT_TRUE(capture.errors.empty()) << capture.errors.front();
+    ASSERT_TRUE(capture.texts(engine::LogLevel::Error).empty()) << capture.texts(engine::LogLevel::Error).front();
     const long gen = generationOf(text);
     ASSERT_GT(gen, last) << "round " << round;
     ASSERT_EQ(text, profileText(gen)) << "round " << round;

@@ -33,6 +33,7 @@
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/UILayer.h"
 #include "engine/ui/WidgetBuilder.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -40,19 +41,6 @@ using namespace engine::ui;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Collects the log lines of one test.
-class LogCapture {
- public:
-  LogCapture() {
-    log::setSink([this](LogLevel level, const std::string&, const std::string& text) {
-      if (level == LogLevel::Error) errors.push_back(text);
-      if (level == LogLevel::Warn) warnings.push_back(text);
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-  std::vector<std::string> errors, warnings;
-};
 
 // A scene with one widget layer, an offscreen renderer for the pictures,
 // and a few solid pictures under made-up names.
@@ -440,7 +428,7 @@ TEST_F(UiTest, WidgetActionsBindToTheLastTreeLoadedAndSurviveItsEnd) {
   action->play();
   EXPECT_FALSE(action->isPlaying());
   EXPECT_EQ(ActionManagerEx::getInstance()->playActionByName("anim.ExportJson", "missing"), nullptr);
-  EXPECT_FALSE(log.warnings.empty());
+  EXPECT_FALSE(log.texts(LogLevel::Warn).empty());
 }
 
 // ---- layout files ----
@@ -491,9 +479,9 @@ TEST_F(LayoutFileTest, MalformedFilesAreLoggedOnceAndGiveNull) {
     if (c.write) write(c.file, c.text);
     LogCapture log;
     EXPECT_EQ(GUIReader::widgetFromJsonFile(c.file), nullptr) << c.file;
-    ASSERT_EQ(log.errors.size(), 1u) << c.file;
+    ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u) << c.file;
     const std::string base = fs::path(c.file).filename().string();
-    EXPECT_NE(log.errors[0].find(base), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.texts(LogLevel::Error)[0].find(base), std::string::npos) << log.texts(LogLevel::Error)[0];
   }
 }
 
@@ -515,10 +503,10 @@ TEST_F(LayoutFileTest, UnknownTypesAndFieldsAreSkippedWithAWarning) {
   EXPECT_NE(UIHelper::seekWidgetByName(root.get(), "label"), nullptr);
   for (const char* expected : {"future", "colour", "Slider", "\"x\"", "charMap", "none.plist"}) {
     bool seen = false;
-    for (const std::string& w : log.warnings) seen = seen || w.find(expected) != std::string::npos;
+    for (const std::string& w : log.texts(LogLevel::Warn)) seen = seen || w.find(expected) != std::string::npos;
     EXPECT_TRUE(seen) << expected;
   }
-  for (const std::string& w : log.warnings) EXPECT_NE(w.find("odd.ExportJson"), std::string::npos) << w;
+  for (const std::string& w : log.texts(LogLevel::Warn)) EXPECT_NE(w.find("odd.ExportJson"), std::string::npos) << w;
 }
 
 // Seeded mutations of a valid file: whatever the reader accepts builds a
