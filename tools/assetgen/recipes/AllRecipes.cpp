@@ -19,6 +19,8 @@ Registry makeRecipeRegistry() {
   registerMapRecipes(registry);
   registerMapTileRecipes(registry);
   registerCampaignIconRecipes(registry);
+  registerCampaignSoundRecipes(registry);
+  registerCampaignMusicRecipes(registry);
   return registry;
 }
 

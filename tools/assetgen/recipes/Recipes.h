@@ -25,6 +25,8 @@ void registerRewardDialogRecipes(Registry& registry);  // recipes/reward_dialogs
 void registerMapRecipes(Registry& registry);      // recipes/map.cpp
 void registerMapTileRecipes(Registry& registry);  // recipes/map_tiles.cpp
 void registerCampaignIconRecipes(Registry& registry);  // recipes/campaign_icons.cpp
+void registerCampaignSoundRecipes(Registry& registry);  // recipes/sounds_campaign.cpp
+void registerCampaignMusicRecipes(Registry& registry);  // recipes/music_campaign.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
