@@ -50,7 +50,7 @@ function(_wf_depend_on_resources)
     endforeach()
   endif()
   # app_test runs the game binary itself.
-  foreach(t app_test startup_test)
+  foreach(t app_test startup_test e2e_test)
     if(TARGET ${t})
       add_dependencies(${t} wagonfire)
     endif()

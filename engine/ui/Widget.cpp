@@ -77,9 +77,26 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
   return Rect(Vec2::ZERO, getContentSize()).containsPoint(local);
 }
 
+// Buttons shrink while held (the game's press feedback scales them): judged
+// at that smaller size, a finger that pressed near the edge and never moved
+// would be released "outside" and the press lost.
+bool Widget::hitTestAsPressed(const Vec2& worldPoint) const {
+  const float sx = getScaleX(), sy = getScaleY();
+  if (sx == 0 || sy == 0 || pressScaleX_ == 0 || pressScaleY_ == 0) return hitTest(worldPoint);
+  // The node-to-parent transform applies the scale to (local - anchor) first,
+  // so undoing a scale change is a rescale about the anchor.
+  const Vec2 anchor = getAnchorPointInPoints();
+  const Vec2 local = convertToNodeSpace(worldPoint);
+  const Vec2 pressed(anchor.x + (local.x - anchor.x) * sx / pressScaleX_,
+                     anchor.y + (local.y - anchor.y) * sy / pressScaleY_);
+  return Rect(Vec2::ZERO, getContentSize()).containsPoint(pressed);
+}
+
 bool Widget::onTouchBegan(const Vec2& worldPoint) {
   if (pressed_) return false;
   pressed_ = true;
+  pressScaleX_ = getScaleX();
+  pressScaleY_ = getScaleY();
   touchStartPos_ = touchMovePos_ = worldPoint;
   setHighlighted(true);
   fireTouchEvent(TouchEventType::BEGAN);
@@ -89,7 +106,7 @@ bool Widget::onTouchBegan(const Vec2& worldPoint) {
 void Widget::onTouchMoved(const Vec2& worldPoint) {
   if (!pressed_) return;
   touchMovePos_ = worldPoint;
-  setHighlighted(hitTest(worldPoint));
+  setHighlighted(hitTestAsPressed(worldPoint));
   fireTouchEvent(TouchEventType::MOVED);
 }
 
@@ -97,7 +114,10 @@ void Widget::onTouchEnded(const Vec2& worldPoint) {
   if (!pressed_) return;
   pressed_ = false;
   touchEndPos_ = worldPoint;
-  const bool inside = hitTest(worldPoint);
+  // Over the widget now, or lifted where the finger was last seen over it:
+  // a widget that moved away from a still finger (a dialog bouncing in) does
+  // not take the press back.
+  const bool inside = (worldPoint == touchMovePos_ && highlighted_) || hitTestAsPressed(worldPoint);
   setHighlighted(false);
   fireTouchEvent(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
 }

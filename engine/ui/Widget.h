@@ -68,6 +68,10 @@ class Widget : public Node {
   // Began presses the widget and reports BEGAN (false: already pressed by
   // another touch); Moved reports MOVED while pressed; Ended reports ENDED
   // when released over the widget, else CANCELED; Cancelled reports CANCELED.
+  // While pressed, "over the widget" means over it at the scale it had when
+  // the press began, so the press feedback's shrink cannot cancel a release;
+  // a release where the finger was last seen over the widget counts too,
+  // even when the widget has moved away from under it since.
   virtual bool onTouchBegan(const Vec2& worldPoint);
   virtual void onTouchMoved(const Vec2& worldPoint);
   virtual void onTouchEnded(const Vec2& worldPoint);
@@ -151,6 +155,8 @@ class Widget : public Node {
   friend class ActionManagerEx;
   void copyProperties(const Widget& source);
   void setHighlighted(bool highlighted);
+  // hitTest with the widget at the scale it had when the press began.
+  bool hitTestAsPressed(const Vec2& worldPoint) const;
 
   bool touchEnabled_ = false;
   bool enabled_ = true;
@@ -161,6 +167,7 @@ class Widget : public Node {
   bool actionRoot_ = false;  // the root of a tree whose file has actions
   TouchEventListener listener_;
   Vec2 touchStartPos_, touchMovePos_, touchEndPos_;
+  float pressScaleX_ = 1.0f, pressScaleY_ = 1.0f;  // the widget's scale when the press began
   std::vector<RefPtr<Node>> innerRenderers_;
 };
 
