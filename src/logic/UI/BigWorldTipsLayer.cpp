@@ -241,10 +241,6 @@ void BigWorldTipsLayer::showAward(engine::ui::UILayer* uiLayer, const TemplateSc
 
 void BigWorldTipsLayer::onEnter() {
   UILayer::onEnter();
-  // Our catch-all registered after our widgets did; among equal priorities
-  // the newest goes first, so register the widgets again to keep them first.
-  uiLayer_->unregisterFromTouchDispatcher();
-  uiLayer_->registerWithTouchDispatcher();
   Game::playUIEnterAni(this, panel_, mask_);
 }
 

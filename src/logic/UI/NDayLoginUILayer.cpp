@@ -192,7 +192,7 @@ void NDayLoginUILayer::setSiblingsPaused(bool paused) {
 }
 
 void NDayLoginUILayer::onEnter() {
-  RewardDialogBase::onEnter();
+  ModalDialog::onEnter();
   setSiblingsPaused(true);
 
   const int today = info_.playDays - 1;
@@ -218,7 +218,7 @@ void NDayLoginUILayer::onEnter() {
 
 void NDayLoginUILayer::onExit() {
   setSiblingsPaused(false);
-  RewardDialogBase::onExit();
+  ModalDialog::onExit();
 }
 
 // ---- collecting ----

@@ -7,13 +7,13 @@
 #include <ctime>
 
 #include "engine/base/CreateFunc.h"
-#include "logic/UI/RewardDialogBase.h"
+#include "logic/UI/ModalDialog.h"
 
 namespace engine::ui {
 class PageView;
 }
 
-class NDayLoginUILayer : public RewardDialogBase {
+class NDayLoginUILayer : public ModalDialog {
  public:
   static constexpr const char* kLayoutFile = "ui/ndayLoginUI/ndayLoginUI.ExportJson";
   // Day pages are tagged kFirstPageTag + the day's index from 0.

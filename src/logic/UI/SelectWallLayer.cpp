@@ -29,7 +29,7 @@ bool SelectWallLayer::init() {
 }
 
 void SelectWallLayer::onEnter() {
-  RewardDialogBase::onEnter();
+  ModalDialog::onEnter();
   Game::playUIEnterAni(this, panel_, mask_);
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/base/CreateFunc.h"
-#include "logic/UI/RewardDialogBase.h"
+#include "logic/UI/ModalDialog.h"
 
-class SelectWallLayer : public RewardDialogBase {
+class SelectWallLayer : public ModalDialog {
  public:
   static constexpr const char* kLayoutFile = "ui/selectWall/selectWall_1.json";
   // Button tags: the close button, and the first of the four wall buttons

@@ -1,11 +1,8 @@
 // The reset confirmation: reset and save the profile, or just close.
 #include "logic/UI/clear_layer.h"
 
-#include "common/SoundMgr.h"
 #include "engine/base/Log.h"
-#include "engine/ui/GUIReader.h"
-#include "engine/ui/UIHelper.h"
-#include "engine/ui/UILayer.h"
+#include "engine/ui/Widget.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
 
@@ -14,58 +11,34 @@ namespace {
 constexpr const char* kTag = "clear_layer";
 constexpr int kTouchEnded = static_cast<int>(engine::ui::Widget::TouchEventType::ENDED);
 
-void playClick() { SoundMgr::getInstance()->playEffect(Game::getInstance()->changUIAudio, false); }
 
 }  // namespace
 
 bool clear_layer::init() {
-  if (!Layer::init()) return false;
-  setTouchMode(engine::TouchMode::OneByOne);
-  setTouchPriority(0);
-  setSwallowsTouches(true);
-  setTouchEnabled(true);
-
-  root_ = engine::ui::GUIReader::widgetFromJsonFile(kLayoutFile);
-  if (!root_) {
+  if (!initDialog(kLayoutFile)) {
     WF_LOG_ERROR(kTag, "the reset dialog needs \"%s\"", kLayoutFile);
     return false;
   }
-  root_->setSize(getContentSize());
-  uiLayer_ = engine::ui::UILayer::create();
-  uiLayer_->addWidget(root_);
-  addChild(uiLayer_.get());
-
-  const auto find = [this](const char* name) {
-    engine::ui::Widget* widget = engine::ui::UIHelper::seekWidgetByName(root_, name);
-    if (!widget) WF_LOG_WARN(kTag, "\"%s\" has no \"%s\"", kLayoutFile, name);
-    return widget;
-  };
-  if (engine::ui::Widget* ok = find("Button_ok")) {
+  if (engine::ui::Widget* ok = findWidget("Button_ok")) {
     ok->addTouchEventListener([this](engine::Ref* sender, int type) { button_ok_Callback(sender, type); });
   }
-  if (engine::ui::Widget* no = find("Button_no")) {
+  if (engine::ui::Widget* no = findWidget("Button_no")) {
     no->addTouchEventListener([this](engine::Ref* sender, int type) { button_no_Callback(sender, type); });
   }
-  panel_ = find("panel_ani");
-  mask_ = find("img_mask");
+  panel_ = findWidget("panel_ani");
+  mask_ = findWidget("img_mask");
   return true;
 }
 
 void clear_layer::onEnter() {
-  Layer::onEnter();
-  // Our handler registered after our widgets did; among equal priorities the
-  // newest goes first, so register the widgets again to keep them reachable.
-  uiLayer_->unregisterFromTouchDispatcher();
-  uiLayer_->registerWithTouchDispatcher();
+  ModalDialog::onEnter();
   Game::playUIEnterAni(this, panel_, mask_);
 }
-
-bool clear_layer::onTouchBegan(engine::Touch*) { return true; }
 
 void clear_layer::button_ok_Callback(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded) return;
-  playClick();
+  playClickSound();
   Player* player = Player::getInstance();
   player->reset();
   player->save();
@@ -75,7 +48,7 @@ void clear_layer::button_ok_Callback(engine::Ref* sender, int type) {
 void clear_layer::button_no_Callback(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded) return;
-  playClick();
+  playClickSound();
   close();
 }
 

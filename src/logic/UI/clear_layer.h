@@ -4,9 +4,7 @@
 #pragma once
 
 #include "engine/base/CreateFunc.h"
-#include "engine/base/RefPtr.h"
-#include "engine/render/Layer.h"
-#include "engine/ui/UILayer.h"
+#include "logic/UI/ModalDialog.h"
 
 namespace engine {
 class Ref;
@@ -16,7 +14,7 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 
-class clear_layer : public engine::Layer {
+class clear_layer : public ModalDialog {
  public:
   static constexpr const char* kLayoutFile = "ui/about_dune_mell/clear_player.ExportJson";
 
@@ -26,9 +24,6 @@ class clear_layer : public engine::Layer {
   // Plays the dialog's entry animation.
   void onEnter() override;
 
-  // Claims every touch its widgets leave: nothing below is touchable.
-  bool onTouchBegan(engine::Touch* touch) override;
-
   // Widget handlers: (sender, touch-event code).
   void button_ok_Callback(engine::Ref* sender, int type);
   void button_no_Callback(engine::Ref* sender, int type);
@@ -36,8 +31,6 @@ class clear_layer : public engine::Layer {
  private:
   void close();
 
-  engine::RefPtr<engine::ui::UILayer> uiLayer_;
-  engine::ui::Widget* root_ = nullptr;   // held by uiLayer_
   engine::ui::Widget* panel_ = nullptr;  // "panel_ani"
   engine::ui::Widget* mask_ = nullptr;   // "img_mask"
 };

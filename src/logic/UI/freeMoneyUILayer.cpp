@@ -27,7 +27,7 @@ bool freeMoneyUILayer::init() {
 }
 
 void freeMoneyUILayer::onEnter() {
-  RewardDialogBase::onEnter();
+  ModalDialog::onEnter();
   Game::playUIEnterAni(this, panel_, mask_);
 }
 

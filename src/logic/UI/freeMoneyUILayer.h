@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/base/CreateFunc.h"
-#include "logic/UI/RewardDialogBase.h"
+#include "logic/UI/ModalDialog.h"
 
-class freeMoneyUILayer : public RewardDialogBase {
+class freeMoneyUILayer : public ModalDialog {
  public:
   static constexpr const char* kLayoutFile = "ui/freeMoneyUI/freeMoneyUI.ExportJson";
 

@@ -23,7 +23,7 @@ bool money_not_enough::init() {
 }
 
 void money_not_enough::onEnter() {
-  RewardDialogBase::onEnter();
+  ModalDialog::onEnter();
   Game::playUIEnterAni(this, panel_, mask_);
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/base/CreateFunc.h"
-#include "logic/UI/RewardDialogBase.h"
+#include "logic/UI/ModalDialog.h"
 
-class money_not_enough : public RewardDialogBase {
+class money_not_enough : public ModalDialog {
  public:
   static constexpr const char* kLayoutFile = "ui/money_not_enough/money_not_enough.ExportJson";
 

@@ -4,10 +4,8 @@
 #pragma once
 
 #include "engine/base/CreateFunc.h"
-#include "engine/base/RefPtr.h"
 #include "engine/math/Vec2.h"
-#include "engine/render/Layer.h"
-#include "engine/ui/UILayer.h"
+#include "logic/UI/ModalDialog.h"
 
 namespace engine {
 class Ref;
@@ -17,7 +15,7 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 
-class settingLayer : public engine::Layer {
+class settingLayer : public ModalDialog {
  public:
   static constexpr const char* kLayoutFile = "ui/about_dune_mell/setting.ExportJson";
   // Where "effectsMusiceIcon" sits for sound on and for sound off.
@@ -32,9 +30,6 @@ class settingLayer : public engine::Layer {
   // Plays the dialog's entry animation.
   void onEnter() override;
 
-  // Claims every touch its widgets leave: nothing below is touchable.
-  bool onTouchBegan(engine::Touch* touch) override;
-
   // Music and effects volume both to 1 (on) or 0 (off), persisted, and the
   // switch moved to match.
   void muisicONOFF(bool on);
@@ -48,8 +43,6 @@ class settingLayer : public engine::Layer {
  private:
   void showSwitch(bool on);
 
-  engine::RefPtr<engine::ui::UILayer> uiLayer_;
-  engine::ui::Widget* root_ = nullptr;        // held by uiLayer_
   engine::ui::Widget* panel_ = nullptr;       // "panel_ani"
   engine::ui::Widget* mask_ = nullptr;        // "img_mask"
   engine::ui::Widget* switchIcon_ = nullptr;  // "effectsMusiceIcon"

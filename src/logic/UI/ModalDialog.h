@@ -1,7 +1,8 @@
-// RewardDialogBase: what the reward and money dialogs share — a layer that,
-// while it is a touch handler, takes every touch at priority 0 so nothing
-// under it can be touched, and the widget layer built from the dialog's
-// layout file, whose buttons hear touches before that blanket claim.
+// ModalDialog: what every dialog shares — a layer that, while it is a touch
+// handler, takes every touch at priority 0 so nothing under it can be
+// touched, and the widget layer built from the dialog's layout file. The
+// widget layer is a child, so it registers after the dialog and its buttons
+// hear touches before that blanket claim.
 #pragma once
 
 #include <string>
@@ -13,15 +14,12 @@ class UILayer;
 class Widget;
 }  // namespace engine::ui
 
-class RewardDialogBase : public engine::Layer {
+class ModalDialog : public engine::Layer {
  public:
   static constexpr int kTouchPriority = 0;
 
   // Accepts every touch: the dialog is modal.
   bool onTouchBegan(engine::Touch* touch) override;
-  // Registers the blanket claim, then puts the dialog's own widget layer back
-  // in front of it (equal priorities go last-added first).
-  void registerWithTouchDispatcher() override;
 
  protected:
   // Becomes a modal touch handler and builds the widget layer from `file`,

@@ -1,5 +1,5 @@
-// The modal touch claim, widget layer and sounds shared by the reward dialogs.
-#include "logic/UI/RewardDialogBase.h"
+// The modal touch claim, widget layer and sounds shared by the dialogs.
+#include "logic/UI/ModalDialog.h"
 
 #include <vector>
 
@@ -13,23 +13,13 @@
 
 namespace {
 
-constexpr const char* kTag = "RewardDialog";
+constexpr const char* kTag = "ModalDialog";
 
 }  // namespace
 
-bool RewardDialogBase::onTouchBegan(engine::Touch* /*touch*/) { return true; }
+bool ModalDialog::onTouchBegan(engine::Touch* /*touch*/) { return true; }
 
-void RewardDialogBase::registerWithTouchDispatcher() {
-  engine::Layer::registerWithTouchDispatcher();
-  // The widget layer entered (and registered) before this layer did, so
-  // the blanket claim would now see touches first and starve the buttons.
-  if (uiLayer_ && uiLayer_->isRunning() && uiLayer_->isTouchEnabled()) {
-    uiLayer_->setTouchEnabled(false);
-    uiLayer_->setTouchEnabled(true);
-  }
-}
-
-bool RewardDialogBase::initDialog(const std::string& file) {
+bool ModalDialog::initDialog(const std::string& file) {
   if (!engine::Layer::init()) return false;
   layoutFile_ = file;
   setTouchMode(engine::TouchMode::OneByOne);
@@ -50,24 +40,24 @@ bool RewardDialogBase::initDialog(const std::string& file) {
   return true;
 }
 
-engine::ui::Widget* RewardDialogBase::findWidget(const std::string& name, bool required) const {
+engine::ui::Widget* ModalDialog::findWidget(const std::string& name, bool required) const {
   engine::ui::Widget* widget = engine::ui::UIHelper::seekWidgetByName(root_, name);
   if (!widget && required) WF_LOG_ERROR(kTag, "%s: no widget named \"%s\"", layoutFile_.c_str(), name.c_str());
   return widget;
 }
 
-engine::ui::Widget* RewardDialogBase::findWidgetByTag(int tag, bool required) const {
+engine::ui::Widget* ModalDialog::findWidgetByTag(int tag, bool required) const {
   engine::ui::Widget* widget = engine::ui::UIHelper::seekWidgetByTag(root_, tag);
   if (!widget && required) WF_LOG_ERROR(kTag, "%s: no widget with tag %d", layoutFile_.c_str(), tag);
   return widget;
 }
 
-void RewardDialogBase::playClickSound() {
+void ModalDialog::playClickSound() {
   const std::string& click = Game::getInstance()->changUIAudio;
   if (!click.empty()) SoundMgr::getInstance()->playEffect(click, false);
 }
 
-void RewardDialogBase::playCoinSound() {
+void ModalDialog::playCoinSound() {
   const std::vector<std::string>& coins = Game::getInstance()->moneyAudio;
   if (coins.empty()) {
     WF_LOG_ERROR(kTag, "data/data.dat: the game record has no \"MoneyAudio\" sound");
