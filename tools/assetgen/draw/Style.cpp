@@ -1,5 +1,7 @@
 #include "assetgen/draw/Style.h"
 
+#include <numbers>
+
 #include <cmath>
 
 namespace assetgen {
@@ -127,6 +129,32 @@ void gloss(cairo_t* cr, const PathFn& clipShape, double x, double y, double w, d
   fillLinear(cr, roundedRectPath(x, y, w, h, h / 2), {x, y}, {x, y + h},
              {{0, palette::kWhite.withAlpha(alpha)}, {1, palette::kWhite.withAlpha(alpha * 0.15)}});
   cairo_restore(cr);
+}
+
+void glowingFrame(cairo_t* cr, const GlowingFrame& f) {
+  for (int i = f.glowLayers; i >= 1; --i) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    roundedRect(cr, f.x + f.glowInset, f.y + f.glowInset, f.w - 2 * f.glowInset, f.h - 2 * f.glowInset, f.glowRadius);
+    cairo_set_line_width(cr, i * f.glowStep);
+    setColor(cr, palette::kGlow.withAlpha(f.glowAlpha));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  // A ring: the inner rounded rectangle wound the other way cuts the hole.
+  const PathFn rim = [f](cairo_t* c) {
+    roundedRect(c, f.x, f.y, f.w, f.h, f.radius);
+    cairo_new_sub_path(c);
+    const double x = f.x + f.thickness, y = f.y + f.thickness, w = f.w - 2 * f.thickness,
+                 h = f.h - 2 * f.thickness, r = f.innerRadius;
+    constexpr double pi = std::numbers::pi;
+    cairo_arc_negative(c, x + r, y + r, r, -pi / 2, -pi);
+    cairo_arc_negative(c, x + r, y + h - r, r, pi, pi / 2);
+    cairo_arc_negative(c, x + w - r, y + h - r, r, pi / 2, 0);
+    cairo_arc_negative(c, x + w - r, y + r, r, 0, -pi / 2);
+    cairo_close_path(c);
+  };
+  part(cr, rim, palette::kBrass, f.shade, kOutlineSmall);
 }
 
 }  // namespace assetgen

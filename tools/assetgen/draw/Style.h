@@ -52,6 +52,17 @@ void fillRadial(cairo_t* cr, const PathFn& path, Point centre, double innerRadiu
 void paintVertical(cairo_t* cr, double y0, double y1, const std::vector<GradientStop>& stops);
 // A soft round light fading to nothing at `radius`.
 void glow(cairo_t* cr, Point centre, double radius, const Color& c);
+// A brass frame with a soft glow around it: a rounded ring whose outer edge
+// is the rectangle (x, y, w, h) with `radius`, `thickness` wide with an inner
+// corner radius `innerRadius`; `glowLayers` strokes, each `glowStep` wider,
+// of `glowAlpha` glow colour, around the rectangle inset by `glowInset`.
+struct GlowingFrame {
+  double x, y, w, h, radius, thickness, innerRadius;
+  int glowLayers;
+  double glowStep, glowAlpha, glowInset, glowRadius;
+  Shade shade;
+};
+void glowingFrame(cairo_t* cr, const GlowingFrame& frame);
 // A pale sheen over the top of a shape: buttons, lenses, glass.
 void gloss(cairo_t* cr, const PathFn& clipShape, double x, double y, double w, double h,
            double alpha = 0.35);

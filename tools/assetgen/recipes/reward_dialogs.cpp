@@ -128,27 +128,7 @@ Surface stamp() {
 Surface todayFrame() {
   constexpr int n = 64;
   Surface s(n, n);
-  cairo_t* cr = s.cr();
-  for (int i = 5; i >= 1; --i) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    roundedRect(cr, 10, 10, n - 20, n - 20, 12);
-    cairo_set_line_width(cr, i * 3.5);
-    setColor(cr, palette::kGlow.withAlpha(0.14));
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
-  const PathFn rim = [](cairo_t* c) {
-    roundedRect(c, 8, 8, n - 16, n - 16, 13);
-    cairo_new_sub_path(c);
-    const double x = 14, y = 14, w = n - 28, h = n - 28, r = 8;
-    cairo_arc_negative(c, x + r, y + r, r, -kPi / 2, -kPi);
-    cairo_arc_negative(c, x + r, y + h - r, r, kPi, kPi / 2);
-    cairo_arc_negative(c, x + w - r, y + h - r, r, kPi / 2, 0);
-    cairo_arc_negative(c, x + w - r, y + r, r, 0, -kPi / 2);
-    cairo_close_path(c);
-  };
-  part(cr, rim, palette::kBrass, {2.5, 1.2}, kOutlineSmall);
+  glowingFrame(s.cr(), {8, 8, n - 16, n - 16, 13, 6, 8, 5, 3.5, 0.14, 2, 12, {2.5, 1.2}});
   return s;
 }
 

@@ -122,28 +122,7 @@ Surface warning() {
 Surface switchGlow() {
   constexpr int w = 204, h = 108;
   Surface s(w, h);
-  cairo_t* cr = s.cr();
-  for (int i = 6; i >= 1; --i) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    roundedRect(cr, 14, 14, w - 28, h - 28, 20);
-    cairo_set_line_width(cr, i * 4.0);
-    setColor(cr, palette::kGlow.withAlpha(0.12));
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
-  // A ring: the inner rounded rectangle wound the other way cuts the hole.
-  const PathFn rim = [](cairo_t* c) {
-    roundedRect(c, 16, 16, w - 32, h - 32, 18);
-    cairo_new_sub_path(c);
-    const double x = 24, y = 24, rw = w - 48, rh = h - 48, r = 12;
-    cairo_arc_negative(c, x + r, y + r, r, -kPi / 2, -kPi);
-    cairo_arc_negative(c, x + r, y + rh - r, r, kPi, kPi / 2);
-    cairo_arc_negative(c, x + rw - r, y + rh - r, r, kPi / 2, 0);
-    cairo_arc_negative(c, x + rw - r, y + r, r, 0, -kPi / 2);
-    cairo_close_path(c);
-  };
-  part(cr, rim, palette::kBrass, {3, 1.5}, kOutlineSmall);
+  glowingFrame(s.cr(), {16, 16, w - 32, h - 32, 18, 8, 12, 6, 4.0, 0.12, -2, 20, {3, 1.5}});
   return s;
 }
 
