@@ -21,21 +21,11 @@
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/MapScreens.h"
+#include "logic/UI/RewardScreens.h"
+#include "logic/UI/TitleScreens.h"
 #include "template/TemplateMgr.h"
 
-// Screens and services that land later join in as their headers appear.
-#if __has_include("logic/UI/TitleScreens.h")
-#include "logic/UI/TitleScreens.h"
-#define WF_HAVE_TITLE_SCREENS 1
-#endif
-#if __has_include("logic/UI/MapScreens.h")
-#include "logic/UI/MapScreens.h"
-#define WF_HAVE_MAP_SCREENS 1
-#endif
-#if __has_include("logic/EnemyAIFactory.h")
-#include "logic/EnemyAIFactory.h"
-#define WF_HAVE_ENEMY_AI_FACTORY 1
-#endif
 
 namespace {
 
@@ -56,12 +46,9 @@ void registerScreens() {
   engine::screens::add("demo", [](const std::string&) -> engine::Scene* { return DemoScene::create(); });
   registerGalleryScreen();
   registerCutsceneScreens();
-#ifdef WF_HAVE_TITLE_SCREENS
   registerTitleScreens();
-#endif
-#ifdef WF_HAVE_MAP_SCREENS
+  registerRewardScreens();
   registerMapScreens();
-#endif
 }
 
 // Tells the player why the game cannot start: the data file is missing, or
@@ -161,12 +148,8 @@ void AppDelegate::shutdown() {
   engine::ArmatureDataManager::destroyInstance();
   Player::release();
   Game::gameRelease();
-  // A run that never made a sound has no manager, and purge() would report
-  // that as a mistake; there is no way to ask, so make sure there is one.
-  SoundMgr::getInstance();
-  SoundMgr::purge();
+  // A run that never made a sound has no manager to purge.
+  if (SoundMgr::hasInstance()) SoundMgr::purge();
   TeachLayer::TeachLayerRelease();
-#ifdef WF_HAVE_ENEMY_AI_FACTORY
-  EnemyAIFactory::releaseEnemyAIFactory();
-#endif
+  // The enemy-AI factory arrives with the battle and is released last.
 }

@@ -46,6 +46,8 @@ SoundMgr* SoundMgr::getInstance() {
   return slot;
 }
 
+bool SoundMgr::hasInstance() { return instanceSlot() != nullptr; }
+
 SoundMgr::SoundMgr() : scheduler_(&engine::Director::getInstance()->getScheduler()) {
   WF_ASSERT(instanceSlot() == nullptr, "had init");
   // Not paused and not tied to a node: the timers run in every scene.

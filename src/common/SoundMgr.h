@@ -29,6 +29,8 @@ class SoundMgr : public engine::Ref {
   // The manager, created on first call with its two timers running on the
   // director's scheduler and the volumes read from the settings.
   static SoundMgr* getInstance();
+  // Whether a manager exists (a run that never made a sound has none).
+  static bool hasInstance();
   // Stops the timers and the music and destroys the manager.
   static void purge();
 
