@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageHeader.h"
 
 namespace engine {
 
@@ -16,6 +17,12 @@ SurfacePtr decodeImageFile(const std::string& name) {
   if (!data) return nullptr;  // FileUtils has named the file
   if (data->empty()) {
     WF_LOG_ERROR("render", "picture '%s' is empty", name.c_str());
+    return nullptr;
+  }
+  if (const auto size = pngDeclaredSize(*data);
+      size && (size->width > kMaxImageSide || size->height > kMaxImageSide)) {
+    WF_LOG_ERROR("render", "picture '%s' declares %ux%u pixels, more than %u a side; not decoded", name.c_str(),
+                 size->width, size->height, kMaxImageSide);
     return nullptr;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
