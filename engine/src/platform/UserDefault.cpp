@@ -1,0 +1,314 @@
+// The settings file: one JSON document of typed values, read once, rewritten
+// whole and atomically on every change, set aside when it cannot be used.
+#include "engine/platform/UserDefault.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "platform/AtomicFile.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "UserDefault";
+// Written so a later layout of the file can tell itself apart.
+constexpr int kFormatVersion = 1;
+// Earlier broken files from the same second get "-1", "-2", ... behind the time.
+constexpr int kMaxBackupsPerSecond = 100;
+
+// Type names as the file spells them; the order follows the variant's.
+constexpr const char* kTypeNames[] = {"int", "float", "string", "bool"};
+
+std::unique_ptr<UserDefault>& processInstance() {
+  // Builds the log first so it is torn down after the store, whose destructor
+  // may still report a failed write at exit.
+  static const LogLevel logReady = log::level();
+  (void)logReady;
+  static std::unique_ptr<UserDefault> instance;
+  return instance;
+}
+
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return "";
+}
+
+// 0, or the errno of the failure (ENOENT when the file is simply not there).
+int readWholeFile(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else {
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n > 0) {
+        out.append(chunk, static_cast<size_t>(n));
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        err = errno;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return err;
+}
+
+// jsoncpp reports errors over several lines; a log line wants one.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\t') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+template <typename Value>
+bool parseEntry(const Json::Value& entry, Value& out, std::string& why) {
+  if (!entry.isObject() || !entry["type"].isString() || !entry.isMember("value")) {
+    why = "not a {\"type\", \"value\"} object";
+    return false;
+  }
+  const std::string type = entry["type"].asString();
+  const Json::Value& v = entry["value"];
+  if (type == "int" && v.isInt()) {
+    out = v.asInt();
+  } else if (type == "float" && v.isDouble() && std::isfinite(v.asDouble()) &&
+             std::fabs(v.asDouble()) <= FLT_MAX) {
+    out = static_cast<float>(v.asDouble());
+  } else if (type == "string" && v.isString()) {
+    out = v.asString();
+  } else if (type == "bool" && v.isBool()) {
+    out = v.asBool();
+  } else {
+    why = "type \"" + type + "\" with a value that is not one";
+    return false;
+  }
+  return true;
+}
+
+template <typename Map>
+bool parseDocument(const std::string& text, Map& values, std::string& why) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    why = oneLine(errors);
+    return false;
+  }
+  if (!root.isObject() || !root["values"].isObject()) {
+    why = "no \"values\" object";
+    return false;
+  }
+  const Json::Value& entries = root["values"];
+  for (const std::string& key : entries.getMemberNames()) {
+    typename Map::mapped_type value;
+    if (!parseEntry(entries[key], value, why)) {
+      why = "key \"" + key + "\": " + why;
+      return false;
+    }
+    values.emplace(key, std::move(value));
+  }
+  return true;
+}
+
+template <typename Map>
+std::string writeDocument(const Map& values) {
+  Json::Value root(Json::objectValue);
+  root["version"] = kFormatVersion;
+  Json::Value& entries = root["values"] = Json::Value(Json::objectValue);
+  for (const auto& [key, value] : values) {
+    Json::Value entry(Json::objectValue);
+    entry["type"] = kTypeNames[value.index()];
+    std::visit([&entry](const auto& v) {
+      using T = std::decay_t<decltype(v)>;
+      if constexpr (std::is_same_v<T, float>)
+        entry["value"] = static_cast<double>(v);
+      else
+        entry["value"] = v;
+    }, value);
+    entries[key] = std::move(entry);
+  }
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "  ";
+  // Raw bytes out: escaping would turn bytes that are not UTF-8 into U+FFFD.
+  builder["emitUTF8"] = true;
+  return Json::writeString(builder, root) + "\n";
+}
+
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+  auto& instance = processInstance();
+  if (!instance) instance = std::make_unique<UserDefault>();
+  return instance.get();
+}
+
+void UserDefault::destroyInstance() { processInstance().reset(); }
+
+std::string UserDefault::defaultFilePath() {
+  // The XDG rules ignore a relative data home.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::string(xdg) + "/wagonfire/settings.json";
+  const std::string home = homeDirectory();
+  if (home.empty()) {
+    WF_LOG_WARN(kTag, "no home directory; keeping settings in the working directory");
+    return "settings.json";
+  }
+  return home + "/.local/share/wagonfire/settings.json";
+}
+
+UserDefault::UserDefault(std::string filePath) : path_(std::move(filePath)) {}
+
+UserDefault::~UserDefault() {
+  if (dirty_) write();
+}
+
+void UserDefault::setFilePath(const std::string& filePath) {
+  if (dirty_) write();
+  path_ = filePath.empty() ? defaultFilePath() : filePath;
+  values_.clear();
+  loaded_ = dirty_ = blocked_ = false;
+}
+
+void UserDefault::reload() {
+  loaded_ = false;
+  ensureLoaded();
+}
+
+void UserDefault::ensureLoaded() {
+  if (!loaded_) load();
+}
+
+void UserDefault::load() {
+  loaded_ = true;
+  values_.clear();
+  dirty_ = blocked_ = false;
+  removeAtomicWriteLeftovers(path_);
+
+  std::string text;
+  const int err = readWholeFile(path_, text);
+  if (err == ENOENT) {
+    WF_LOG_INFO(kTag, "no settings file \"%s\" yet; starting with defaults", path_.c_str());
+    return;
+  }
+  if (err != 0) {
+    WF_LOG_ERROR(kTag, "cannot read settings file \"%s\": %s", path_.c_str(), std::strerror(err));
+    moveBrokenFileAside();
+    return;
+  }
+  std::string why;
+  if (!parseDocument(text, values_, why)) {
+    WF_LOG_ERROR(kTag, "settings file \"%s\" is malformed: %s", path_.c_str(), why.c_str());
+    values_.clear();
+    moveBrokenFileAside();
+    return;
+  }
+  WF_LOG_DEBUG(kTag, "read %zu setting(s) from \"%s\"", values_.size(), path_.c_str());
+}
+
+void UserDefault::moveBrokenFileAside() {
+  const std::string stem = path_ + ".broken-" + std::to_string(Clock::wallSeconds());
+  for (int n = 0; n < kMaxBackupsPerSecond; ++n) {
+    const std::string backup = n == 0 ? stem : stem + "-" + std::to_string(n);
+    if (renameNoReplace(path_, backup)) {
+      WF_LOG_ERROR(kTag, "kept the unusable settings file as \"%s\"; starting with defaults",
+                   backup.c_str());
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  WF_LOG_ERROR(kTag, "cannot move the unusable settings file \"%s\" aside (%s); settings will not be saved",
+               path_.c_str(), std::strerror(errno));
+  blocked_ = true;
+}
+
+template <typename T>
+T UserDefault::get(const std::string& key, const T& defaultValue) {
+  ensureLoaded();
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (const T* v = std::get_if<T>(&it->second)) return *v;
+  WF_LOG_WARN(kTag, "setting \"%s\" holds a %s, not a %s; using the default", key.c_str(),
+              kTypeNames[it->second.index()], kTypeNames[Value(defaultValue).index()]);
+  return defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) { return get(key, defaultValue); }
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) { return get(key, defaultValue); }
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+  return get(key, defaultValue);
+}
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) { return get(key, defaultValue); }
+
+bool UserDefault::setIntegerForKey(const std::string& key, int value) { return store(key, value); }
+bool UserDefault::setFloatForKey(const std::string& key, float value) {
+  if (!std::isfinite(value)) {
+    WF_LOG_WARN(kTag, "setting \"%s\": refused a non-finite float", key.c_str());
+    return false;
+  }
+  return store(key, value);
+}
+bool UserDefault::setStringForKey(const std::string& key, const std::string& value) { return store(key, value); }
+bool UserDefault::setBoolForKey(const std::string& key, bool value) { return store(key, value); }
+
+bool UserDefault::hasKey(const std::string& key) {
+  ensureLoaded();
+  return values_.count(key) != 0;
+}
+
+bool UserDefault::deleteValueForKey(const std::string& key) {
+  ensureLoaded();
+  if (values_.erase(key) != 0) dirty_ = true;
+  return flush();
+}
+
+bool UserDefault::flush() { return !dirty_ || write(); }
+
+bool UserDefault::store(const std::string& key, Value value) {
+  ensureLoaded();
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return flush();
+  values_.insert_or_assign(key, std::move(value));
+  dirty_ = true;
+  return write();
+}
+
+bool UserDefault::write() {
+  if (blocked_) {
+    WF_LOG_ERROR(kTag, "settings not saved: \"%s\" could not be moved aside", path_.c_str());
+    return false;
+  }
+  if (!writeFileAtomically(path_, writeDocument(values_))) return false;
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace engine
