@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -204,16 +205,30 @@ UserDefault* UserDefault::getInstance() {
 
 void UserDefault::destroyInstance() { processInstance().reset(); }
 
+static std::string& dataFolderSetting() {
+  static std::string folder;
+  return folder;
+}
+
+void UserDefault::setDataFolder(const std::string& folder) { dataFolderSetting() = folder; }
+
+std::string UserDefault::getDataFolder() {
+  if (!dataFolderSetting().empty()) return dataFolderSetting();
+  std::error_code ec;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+  return ec || exe.empty() ? std::string("settings") : exe;
+}
+
 std::string UserDefault::defaultFilePath() {
+  const std::string folder = "/" + getDataFolder() + "/settings.json";
   // The XDG rules ignore a relative data home.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-    return std::string(xdg) + "/wagonfire/settings.json";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + folder;
   const std::string home = homeDirectory();
   if (home.empty()) {
     WF_LOG_WARN(kTag, "no home directory; keeping settings in the working directory");
     return "settings.json";
   }
-  return home + "/.local/share/wagonfire/settings.json";
+  return home + "/.local/share" + folder;
 }
 
 UserDefault::UserDefault(std::string filePath) : path_(std::move(filePath)), target_(path_) {}

@@ -17,10 +17,14 @@ class UserDefault {
   // Drops the process's store; the next getInstance() makes a fresh one.
   static void destroyInstance();
 
-  // "$XDG_DATA_HOME/wagonfire/settings.json", or
-  // "~/.local/share/wagonfire/settings.json" when that variable is unset or
-  // not absolute.
+  // "$XDG_DATA_HOME/FOLDER/settings.json", or
+  // "~/.local/share/FOLDER/settings.json" when that variable is unset or not
+  // absolute; FOLDER is the data folder below.
   static std::string defaultFilePath();
+  // The game's folder under the per-user data directory (Application sets it
+  // from the game's identity); until set, the executable's file name.
+  static void setDataFolder(const std::string& folder);
+  static std::string getDataFolder();
 
   // A store kept in `filePath`. Nothing is read before the first access, so
   // pointing the store elsewhere first never touches the default file.
