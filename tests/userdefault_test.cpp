@@ -359,6 +359,7 @@ TEST_F(UserDefaultTest, DefaultFileFollowsXdgThenHome) {
   const char* oldHome = std::getenv("HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", "/home/player", 1);
+  engine::UserDefault::setDataFolder("wagonfire");
   struct Case {
     const char* xdg;
     const char* expected;
@@ -381,6 +382,7 @@ TEST_F(UserDefaultTest, ProcessStoreMovedBeforeUseNeverTouchesTheDefaultFile) {
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "";
   ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+  engine::UserDefault::setDataFolder("wagonfire");
   const fs::path defaultFile = dir_ / "wagonfire" / "settings.json";
   fs::create_directories(defaultFile.parent_path());
   writeFile(defaultFile, "not settings");
