@@ -4,11 +4,29 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/ImageHeader.h"
+#include "render/ImageHeader.h"
 
 namespace engine {
+namespace {
+
+enum class PictureKind { Png, Jpeg, Other };
+
+PictureKind kindOfName(const std::string& name) {
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos) return PictureKind::Other;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "png") return PictureKind::Png;
+  if (ext == "jpg" || ext == "jpeg") return PictureKind::Jpeg;
+  return PictureKind::Other;
+}
+
+}  // namespace
 
 void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
@@ -26,7 +44,15 @@ SurfacePtr decodeImageFile(const std::string& name) {
     return nullptr;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-  SurfacePtr surface(stream ? IMG_Load_RW(stream, 1) : nullptr);
+  // The game's pictures are PNG and JPEG: a file named so is decoded by that
+  // decoder alone, never handed to whichever one the content looks like.
+  const PictureKind kind = kindOfName(name);
+  SDL_Surface* decoded = nullptr;
+  if (stream && kind == PictureKind::Png) decoded = IMG_LoadPNG_RW(stream);
+  else if (stream && kind == PictureKind::Jpeg) decoded = IMG_LoadJPG_RW(stream);
+  else if (stream) decoded = IMG_Load_RW(stream, 0);
+  if (stream) SDL_RWclose(stream);
+  SurfacePtr surface(decoded);
   if (!surface) WF_LOG_ERROR("render", "picture '%s' cannot be decoded: %s", name.c_str(), IMG_GetError());
   return surface;
 }
