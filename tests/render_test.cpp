@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -447,7 +448,14 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
     const char size[8] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
     f.write(size, sizeof size);
   }
-  for (const char* file : {"nowhere.png", "garbage.png", "huge.png"}) {
+  // Cut short: the decoder would read on past the end of its input.
+  writeSolid("whole.png", 4, 4, Color4B{1, 2, 3, 255});
+  {
+    std::ifstream in(root_ / "whole.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(root_ / "cut.png", std::ios::binary) << whole.substr(0, whole.size() - 20);
+  }
+  for (const char* file : {"nowhere.png", "garbage.png", "huge.png", "cut.png"}) {
     SCOPED_TRACE(file);
     lines.clear();
     EXPECT_EQ(TextureCache::getInstance()->addImage(file), nullptr);

@@ -43,10 +43,14 @@ SurfacePtr decodeImageFile(const std::string& name) {
                  size->width, size->height, kMaxImageSide);
     return nullptr;
   }
+  const PictureKind kind = kindOfName(name);
+  if (kind == PictureKind::Png && !pngChunksWithinData(*data)) {
+    WF_LOG_ERROR("render", "picture '%s' is not a whole PNG file; not decoded", name.c_str());
+    return nullptr;
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
   // The game's pictures are PNG and JPEG: a file named so is decoded by that
   // decoder alone, never handed to whichever one the content looks like.
-  const PictureKind kind = kindOfName(name);
   SDL_Surface* decoded = nullptr;
   if (stream && kind == PictureKind::Png) decoded = IMG_LoadPNG_RW(stream);
   else if (stream && kind == PictureKind::Jpeg) decoded = IMG_LoadJPG_RW(stream);

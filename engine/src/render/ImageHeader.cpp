@@ -20,4 +20,18 @@ std::optional<DeclaredSize> pngDeclaredSize(std::string_view data) {
   return DeclaredSize{bigEndian32(data, 16), bigEndian32(data, 20)};
 }
 
+bool pngChunksWithinData(std::string_view data) {
+  if (data.size() < 8 || data.substr(0, 8) != kPngSignature) return false;
+  std::size_t at = 8;
+  // Length, type, the data, check sum.
+  while (data.size() - at >= 12) {
+    const std::uint64_t length = bigEndian32(data, at);
+    const std::string_view type = data.substr(at + 4, 4);
+    if (length > data.size() - at - 12) return false;
+    at += 12 + static_cast<std::size_t>(length);
+    if (type == "IEND") return true;
+  }
+  return false;
+}
+
 }  // namespace engine

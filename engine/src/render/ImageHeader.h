@@ -20,4 +20,10 @@ inline constexpr std::uint32_t kMaxImageSide = 8192;
 // The width and height of a PNG's header chunk; nullopt when `data` is no PNG.
 std::optional<DeclaredSize> pngDeclaredSize(std::string_view data);
 
+// Whether a PNG's chunks, each with its length, type and check sum, lie
+// wholly inside `data` up to the closing "IEND". The decoder the game uses
+// does not notice a read past the end of its input and may then loop for
+// ever, so a file that fails this is never handed to it.
+bool pngChunksWithinData(std::string_view data);
+
 }  // namespace engine
