@@ -165,7 +165,12 @@ TEST(KillAtAnyMoment, EveryKillLeavesTheOldOrTheNewProfile) {
     // second of the run); the rest at any moment of a run.
     slot.killOnWrite = engine::Random::roll(10) < 6 ? 1 + static_cast<int>(engine::Random::roll(2)) : 0;
     const double share = slot.killOnWrite ? 3.0 : 1.1 * engine::Random::nextDouble();
+    // A busy machine may refuse a process for a moment: try again shortly.
     slot.pid = startGame(slot.settings, input, {}, kFrames * 4);
+    for (int attempt = 0; slot.pid < 0 && attempt < 50; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      slot.pid = startGame(slot.settings, input, {}, kFrames * 4);
+    }
     slot.killAt = Clock::now() + std::chrono::microseconds(static_cast<long long>(share * static_cast<double>(runTime.count())));
   };
   // Notes each new writer's temporary; the chosen one arms the kill a moment later.
@@ -220,7 +225,10 @@ TEST(KillAtAnyMoment, EveryKillLeavesTheOldOrTheNewProfile) {
       fds.push_back({slot.watch, POLLIN, 0});
       soonest = std::min(soonest, slot.killAt);
     }
-    ASSERT_FALSE(fds.empty()) << "the game could not be started";
+    if (fds.empty()) {
+      ADD_FAILURE() << "the game could not be started after " << tally.kills << " kills";
+      break;
+    }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now()).count();
     if (wait > 0) ::poll(fds.data(), fds.size(), static_cast<int>(wait));
     for (Slot& slot : slots)
