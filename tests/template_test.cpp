@@ -727,7 +727,8 @@ TEST_F(CampaignTest, EveryStageHasOneMarkerOnTheRoad) {
       const std::string picture = stage.dict.count(look) ? stage.dict.at(look) : "";
       EXPECT_TRUE(picture.starts_with("map/") && picture.ends_with(".png")) << look << " = \"" << picture << "\"";
     }
-    EXPECT_TRUE(stage.x > 0 && stage.x < map().pixelWidth() && stage.y > 0 && stage.y < map().pixelHeight());
+    EXPECT_TRUE(stage.x > 0 && stage.x < static_cast<float>(map().pixelWidth()) && stage.y > 0 &&
+                stage.y < static_cast<float>(map().pixelHeight()));
     EXPECT_EQ(detailKindAt(stage.x, stage.y), "road");
     for (int next : {stage.next0, stage.next1}) {
       if (next != 0) {

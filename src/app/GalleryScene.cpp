@@ -134,7 +134,7 @@ void GalleryScene::showPage(int index) {
   }
   const int n = static_cast<int>(pages_.size());
   current_ = ((index % n) + n) % n;
-  const Page& page = pages_[current_];
+  const Page& page = pages_[static_cast<std::size_t>(current_)];
   if (page.kind == Page::Kind::Armature) showArmaturePage(page);
   else showLayoutPage(page);
   const std::string title = std::to_string(current_ + 1) + "/" + std::to_string(n) + "  " + page.file +
@@ -154,11 +154,11 @@ void GalleryScene::showArmaturePage(const Page& page) {
   auto* probe = engine::Armature::create(page.armature);
   if (!probe) return;
   const auto movements = probe->getAnimation().getMovementNames();
-  const int count = std::max<int>(1, static_cast<int>(movements.size()));
-  const int columns = std::min(count, 4);
-  const int rows = (count + columns - 1) / columns;
-  const float cellW = w / columns, cellH = (h - 70) / rows;
-  for (int i = 0; i < count; ++i) {
+  const std::size_t count = std::max<std::size_t>(1, movements.size());
+  const std::size_t columns = std::min<std::size_t>(count, 4);
+  const std::size_t rows = (count + columns - 1) / columns;
+  const float cellW = w / static_cast<float>(columns), cellH = (h - 70) / static_cast<float>(rows);
+  for (std::size_t i = 0; i < count; ++i) {
     auto* armature = engine::Armature::create(page.armature);
     if (!movements.empty()) armature->getAnimation().play(movements[i], -1, -1, 1);
     // Fitted by the pose the movement shows, not the setup pose: some
@@ -167,8 +167,8 @@ void GalleryScene::showArmaturePage(const Page& page) {
     engine::Rect box = armature->getPoseBox();
     if (box.size.width <= 0 || box.size.height <= 0) box = engine::Rect(0, 0, 1, 1);
     const float fit = std::min({1.5f, cellW * 0.8f / box.size.width, (cellH - 24) * 0.8f / box.size.height});
-    const float cx = cellW * (i % columns + 0.5f);
-    const float cellBottom = h - 50 - cellH * (i / columns + 1);
+    const float cx = cellW * (static_cast<float>(i % columns) + 0.5f);
+    const float cellBottom = h - 50 - cellH * static_cast<float>(i / columns + 1);
     const float midY = cellBottom + 24 + (cellH - 24) / 2;
     armature->setScale(fit);
     // Place the pose box's centre in the cell's picture area.

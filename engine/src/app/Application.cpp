@@ -81,7 +81,7 @@ void drawFrame(Renderer& renderer, const AppOptions& o, std::uint64_t frame) {
 void saveRequestedScreenshots(Renderer& renderer, const AppOptions& o, std::uint64_t frame) {
   for (const auto& shot : o.screenshots) {
     if (shot.frame != frame) continue;
-    if (renderer.saveScreenshot(shot.path)) WF_LOG_INFO("app", "frame %llu saved to %s", (unsigned long long)frame, shot.path.c_str());
+    if (renderer.saveScreenshot(shot.path)) WF_LOG_INFO("app", "frame %llu saved to %s", static_cast<unsigned long long>(frame), shot.path.c_str());
   }
 }
 
@@ -131,8 +131,8 @@ void saveUserScreenshot(Renderer& renderer) {
 Vec2 windowToDesign(SDL_Window* window, Renderer& renderer, float x, float y) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  const float sx = w > 0 ? static_cast<float>(renderer.getOutputWidth()) / w : 1.0f;
-  const float sy = h > 0 ? static_cast<float>(renderer.getOutputHeight()) / h : 1.0f;
+  const float sx = w > 0 ? static_cast<float>(renderer.getOutputWidth()) / static_cast<float>(w) : 1.0f;
+  const float sy = h > 0 ? static_cast<float>(renderer.getOutputHeight()) / static_cast<float>(h) : 1.0f;
   return renderer.targetToDesign(Vec2(x * sx, y * sy));
 }
 
@@ -255,7 +255,7 @@ class WindowLoop {
         const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                  : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
-        touch(phase, id, e.tfinger.x * w, e.tfinger.y * h);
+        touch(phase, id, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
         if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
         break;
       }
@@ -396,7 +396,7 @@ int Application::run(int argc, char** argv, AppDelegate& delegate) {
         static_cast<int>(frame.height) != renderer->getOutputHeight()) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(video.window, &ww, &wh);
-      const float ratio = ww > 0 ? static_cast<float>(renderer->getOutputWidth()) / ww : 1.0f;
+      const float ratio = ww > 0 ? static_cast<float>(renderer->getOutputWidth()) / static_cast<float>(ww) : 1.0f;
       SDL_SetWindowSize(video.window, static_cast<int>(frame.width / ratio), static_cast<int>(frame.height / ratio));
       renderer->updateOutputSize();
     }

@@ -50,7 +50,7 @@ Texture2D* softDot() {
   for (int y = 0; y < kSoftDotSize; ++y) {
     auto* row = reinterpret_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int x = 0; x < kSoftDotSize; ++x) {
-      const float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
       const float falloff = clampf(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
       std::uint8_t* px = row + x * 4;
       px[0] = px[1] = px[2] = 255;

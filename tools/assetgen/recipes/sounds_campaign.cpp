@@ -180,7 +180,7 @@ Pcm battleStart() {
               {"E5", 0.98, 0.1}, {"G5", 1.12, 0.6}};
   for (const auto& c : call) mixAt(out, horn(note(c.note), c.held, 1.1f), offset(c.at));
   const Instrument snare = instruments::snare(171);
-  for (int i = 0; i < 14; ++i) mixAt(out, snare(0, 0, 0.2f + 0.05f * i), offset(i * 0.05), 0.5f);
+  for (int i = 0; i < 14; ++i) mixAt(out, snare(0, 0, 0.2f + 0.05f * static_cast<float>(i)), offset(i * 0.05), 0.5f);
   mixAt(out, instruments::kick()(0, 0, 1), offset(1.12), 0.7f);
   std::vector<float> cymbal = renderVoice(noise({0.003, 0.7, 0.0, 0.3}, 0.5, Sweep::hold(0), 172, 0.25));
   highPass(cymbal, 5000);
