@@ -12,10 +12,10 @@
 #include <SDL.h>
 
 #include "engine/app/Director.h"
-#include "engine/app/FrameOutput.h"
+#include "app/FrameOutput.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/StateDump.h"
-#include "engine/app/WindowLoop.h"
+#include "app/WindowLoop.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
