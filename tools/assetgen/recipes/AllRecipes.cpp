@@ -21,6 +21,10 @@ Registry makeRecipeRegistry() {
   registerCampaignIconRecipes(registry);
   registerCampaignSoundRecipes(registry);
   registerCampaignMusicRecipes(registry);
+  registerEnemyRecipes(registry);
+  registerBattleEffectRecipes(registry);
+  registerStageRecipes(registry);
+  registerArsenalIconRecipes(registry);
   return registry;
 }
 
