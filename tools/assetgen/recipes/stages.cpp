@@ -220,8 +220,8 @@ void landmark(cairo_t* cr, const Stage& s, const Look& look, double x, double gr
     case Landmark::Foundry:
       fillPath(cr, roundedRectPath(x, g - 70, 160, 70, 4), dark);
       for (int i = 0; i < 3; ++i) {
-        fillPath(cr, roundedRectPath(x + 20 + i * 50, g - 150, 16, 90, 2), dark);
-        glow(cr, {x + 28 + i * 50, g - 156}, 30, palette::kFire.withAlpha(0.5));
+        fillPath(cr, roundedRectPath(x + 20 + i * 50, g - 120, 16, 60, 2), dark);
+        glow(cr, {x + 28 + i * 50, g - 124}, 20, palette::kFire.withAlpha(0.5));
       }
       for (int i = 0; i < 5; ++i) fillPath(cr, roundedRectPath(x + 12 + i * 30, g - 44, 14, 14, 2),
                                              palette::kFire.withAlpha(0.8));
@@ -246,6 +246,10 @@ Surface far(const Stage& s, const Look& look) {
   cairo_t* cr = out.cr();
   Rng rng(s.seed * 31 + 2);
   const auto farHeight = [](double screenUp) { return screenUp - kFarBottom; };
+  // Haze along the horizon, solid up to where the sky picture starts, so no
+  // dip of the hills ever opens a gap between the two.
+  fillLinear(cr, roundedRectPath(-2, farY(340), kWidth + 4, kHeight, 0), {0, farY(340)}, {0, farY(240)},
+             {{0, look.skyLow}, {1, look.farHill.mix(look.skyLow, 0.5)}});
   // Distant band: mountains in the mountains and mesas, low hills elsewhere.
   Ridge distant = ridge(rng, farHeight(360), s.region == Region::Plains || s.region == Region::River ? 14 : 40, 2);
   Ridge closer = ridge(rng, farHeight(300), 18, 3);
