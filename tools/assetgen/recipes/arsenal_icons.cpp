@@ -93,12 +93,7 @@ Surface luckyHorseshoe() {
   Surface s(kIconSize, kIconSize);
   cairo_t* cr = s.cr();
   glow(cr, {48, 52}, 44, palette::kGlow.withAlpha(0.5));
-  // Drawn open end up: flip the arcs about the centre.
-  cairo_save(cr);
-  cairo_translate(cr, 48, 50);
-  cairo_scale(cr, 1, -1);
-  cairo_translate(cr, -48, -50);
-  cairo_new_path(cr);
+  // Open end up: the arcs run round the bottom (y points down).
   const PathFn full = [](cairo_t* k) {
     cairo_new_sub_path(k);
     cairo_arc(k, 48, 50, 36, -0.1 * kPi, 1.1 * kPi);
@@ -110,7 +105,6 @@ Surface luckyHorseshoe() {
     const double a = -0.02 * kPi + i * 0.21 * kPi;
     fillPath(cr, circlePath(48 + 28.5 * std::cos(a), 50 + 28.5 * std::sin(a), 2.4), palette::kInk);
   }
-  cairo_restore(cr);
   fillPath(cr, starPath(74, 20, 10, 3, 4), palette::kCream);
   return s;
 }
