@@ -397,7 +397,7 @@ def enemy_skills():
         enemy_shot(41501, "Raider Pistol", 1, 300, "sound/pistol.wav", 600, 2000, 42014, "bullet/pistol_round", 0.4,
                    600, 16, 6),
         enemy_dive(41502, "Drone Dive", 1, 0.9, 90),
-        enemy_cannon(41503, "Marshal Cannon", 2, 600, 700, 3000, "bullet/cannon_ball", 0.7, 450, 40, 60, 20, 60, 0.9),
+        enemy_cannon(41503, "Marshal Cannon", 2, 600, 700, 3400, "bullet/cannon_ball", 0.7, 450, 40, 60, 20, 60, 0.9),
         enemy_shot(41504, "Long Rifle", 1, 500, "sound/shot.wav", 900, 2600, 42014, "bullet/pistol_round", 0.5, 800,
                    18, 6),
         enemy_dive(41505, "Powder Keg", 2, 1.2, 80),
