@@ -248,7 +248,7 @@ void GalleryScene::showStagePage(const Page& page) {
     float scaleX, scaleY, x, y;
   };
   const Actor cast[] = {{"mache", -0.55f, 0.55f, 300, 185}, {"dust_raider", 0.5f, 0.5f, 720, 0},
-                        {"buzzard_drone", 0.45f, 0.45f, 820, 470}};
+                        {"buzzard_drone", 0.6f, 0.6f, 820, 470}};
   for (const Actor& actor : cast) {
     auto* armature = engine::Armature::create(actor.armature);
     if (!armature) continue;
