@@ -407,7 +407,7 @@ def enemy_skills():
         enemy_shot(41504, "Long Rifle", 1, 500, "sound/shot.wav", 900, 2600, 42014, "bullet/pistol_round", 0.5, 800,
                    18, 6),
         enemy_dive(41505, "Powder Keg", 2, 1.2, 80),
-        enemy_cannon(41506, "Airship Bombs", 2, 400, 800, 2200, "bullet/airship_bomb", 0.6, 380, 30, 70, 10, 30, 0.8,
+        enemy_cannon(41506, "Airship Bombs", 2, 400, 800, 3000, "bullet/airship_bomb", 0.6, 380, 30, 70, 10, 30, 0.8,
                      sound="sound/mortar.wav", Deflection=12, Count=3),
         enemy_cannon(41507, "Colossus Hammer", 3, 700, 750, 2800, "bullet/cannon_ball", 1.0, 420, 56, 100, 30, 120,
                      1.3),
