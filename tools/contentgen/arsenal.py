@@ -249,7 +249,7 @@ def sprayer(level):
                  "Sweep the cone across a crowd: everything inside it burns." if level < 6 else
                  "Hot oil: most of what it touches is badly slowed.", level,
                  FocusTargetType=3, CastAction="attack_spray", HitLightEffect="effect/ember_hit",
-                 HitLightEffectScale=real(lerp(0.5, 0.8, level)), CastAudioEffect="sound/flame.wav",
+                 HitLightEffectScale=real(lerp(0.5, 0.8, level)), CastAudioEffect="sound/flame_loop.wav",
                  HitAudioEffect="sound/sizzle.wav", Distance=radius, CoolDown=ilerp(220, 160, level),
                  BUFF=42003 if level < 6 else 42030,
                  Range={"RangeType": 2, "Radius": radius, "Angle": angle, "Width": 0, "Height": 0, "TimeSpan": 300,
