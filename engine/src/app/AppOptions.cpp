@@ -30,7 +30,7 @@ std::string appUsage(const std::string& program) {
          "  --seed N                 seed of the random generator\n"
          "  --settings FILE          the user-settings file (default: the per-user data directory)\n"
          "  --resources DIR          the resource root (default: res/ beside the binary)\n"
-         "  --window WxH             window size in pixels (default 960x640)\n"
+         "  --window WxH             window size in pixels (default: the last session's, else the design size)\n"
          "  --fullscreen             start in fullscreen (F11 toggles)\n"
          "  --screenshot-at N:FILE   save frame N as a PNG (repeatable)\n"
          "  --draw-every-frame       headless: draw every frame, not just the saved ones\n"

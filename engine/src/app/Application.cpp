@@ -1,17 +1,21 @@
-// The frame loop: set-up from the command line, then headless or windowed frames.
+// The run: command line, input script, process set-up, video, launch, window
+// fitting, the frame loop, shutdown — each a step of its own below.
 #include "engine/app/Application.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "engine/app/Director.h"
-#include "engine/app/Scene.h"
+#include "app/FrameOutput.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/StateDump.h"
+#include "app/WindowLoop.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -26,18 +30,19 @@
 #include "engine/render/FontRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Node.h"
-
-#include <SDL.h>
-
-#include <map>
 
 namespace engine {
 namespace {
 
-AppOptions& currentOptions() {
-  static AppOptions options;
-  return options;
+struct RunState {
+  AppOptions options;
+  GameIdentity identity;
+  std::optional<bool> fullscreenRequest;
+};
+
+RunState& current() {
+  static RunState state;
+  return state;
 }
 
 constexpr double kStep = 1.0 / 60.0;
@@ -46,6 +51,28 @@ std::string executableDir() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// ---- input script ----
+
+// Reads --input; false (after printing why) ends the run with status 2.
+bool loadInputScript(const std::string& program, const AppOptions& o, InputScript& script) {
+  if (o.inputScript.empty()) return true;
+  std::ifstream in(o.inputScript, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the input script \"%s\"\n", program.c_str(), o.inputScript.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto parsed = InputScript::parse(text.str(), o.inputScript, error);
+  if (!parsed) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return false;
+  }
+  script = std::move(*parsed);
+  return true;
 }
 
 // Feeds one scripted event to the touch or key dispatchers; the two
@@ -66,34 +93,137 @@ void inject(const InputEvent& e, AppDelegate& delegate) {
   }
 }
 
-// Saves the frame being drawn when a screenshot of it was asked for.
-void saveRequestedScreenshots(Renderer& renderer, const AppOptions& o, std::uint64_t frame);
+// ---- process options ----
 
-// Draws the running scene; requested screenshots are taken before the frame
-// is shown, while its pixels still exist (a window's are gone after that).
-void drawFrame(Renderer& renderer, const AppOptions& o, std::uint64_t frame) {
-  renderer.beginFrame(Color4B::BLACK);
-  if (Node* scene = Director::getInstance()->getRunningScene()) renderer.drawScene(scene);
-  saveRequestedScreenshots(renderer, o, frame);
-  renderer.endFrame();
+// The clock, the random generator, the files and the settings store.
+void applyProcessOptions(const AppOptions& o, const GameIdentity& identity) {
+  if (o.fixedTime) Clock::setFixed(*o.fixedTime);
+  if (o.seed) Random::seed(*o.seed);
+  FileUtils::getInstance()->setResourceRoot(o.resourceDir.empty() ? executableDir() + "/res" : o.resourceDir);
+  UserDefault::setDataFolder(identity.dataFolder);
+  if (!o.settingsPath.empty()) UserDefault::getInstance()->setFilePath(o.settingsPath);
+  registerDesktopJavaMethods();
 }
 
-void saveRequestedScreenshots(Renderer& renderer, const AppOptions& o, std::uint64_t frame) {
-  for (const auto& shot : o.screenshots) {
-    if (shot.frame != frame) continue;
-    if (renderer.saveScreenshot(shot.path)) WF_LOG_INFO("app", "frame %llu saved to %s", static_cast<unsigned long long>(frame), shot.path.c_str());
+// ---- video ----
+
+struct Video {
+  SDL_Window* window = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  bool sdlVideo = false;
+  ~Video() {
+    renderer.reset();
+    if (window) SDL_DestroyWindow(window);
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
+};
+
+// The size the window (or offscreen picture) opens at: --window, else the design.
+void startSize(const AppOptions& o, const GameIdentity& identity, int& w, int& h) {
+  w = o.windowWidth > 0 ? o.windowWidth : static_cast<int>(identity.designSize.width);
+  h = o.windowHeight > 0 ? o.windowHeight : static_cast<int>(identity.designSize.height);
 }
 
-bool screenshotWanted(const AppOptions& o, std::uint64_t frame) {
-  for (const auto& shot : o.screenshots)
-    if (shot.frame == frame) return true;
-  return false;
+// A window on a real display, or an offscreen picture headless. False (logged)
+// when neither can be made.
+bool openVideo(const AppOptions& o, const GameIdentity& identity, Video& video) {
+  int w = 0, h = 0;
+  startSize(o, identity, w, h);
+  if (o.headless) {
+    // Headless runs draw into an offscreen surface of the window's size, so
+    // their screenshots show what a window would.
+    video.renderer = Renderer::createOffscreen(w, h);
+    if (!video.renderer) WF_LOG_ERROR("app", "cannot create the offscreen renderer");
+  } else {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      WF_LOG_ERROR("app", "no display (%s); run with --headless", SDL_GetError());
+      return false;
+    }
+    video.sdlVideo = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // SDL falls back to drivers that show nothing when no display answers.
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      WF_LOG_ERROR("app", "no display (only SDL's \"%s\" video driver); run with --headless", driver);
+      return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    video.window = SDL_CreateWindow(identity.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (video.window) video.renderer = Renderer::createForWindow(video.window);
+    if (!video.renderer) WF_LOG_ERROR("app", "cannot open a window (%s); run with --headless", SDL_GetError());
+    // In a window a message box is a real dialog; headless it stays a log line.
+    SDL_Window* owner = video.window;
+    if (video.renderer)
+      setMessageBoxBackend([owner](const std::string& title, const std::string& text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), owner);
+      });
+  }
+  if (!video.renderer) return false;
+  Renderer& renderer = *video.renderer;
+  renderer.setDesignResolution(identity.designSize.width, identity.designSize.height);
+  FontRegistry::getInstance()->setRenderScale(renderer.getScale());
+  Director* director = Director::getInstance();
+  director->setDesignResolutionSize(identity.designSize.width, identity.designSize.height);
+  director->setFrameSize(
+      Size(static_cast<float>(renderer.getOutputWidth()), static_cast<float>(renderer.getOutputHeight())));
+  return true;
 }
 
-// Headless: fixed steps as fast as possible; draws only the frames it must.
+// The "view" section of the state dump: the frame in pixels and what of the
+// design is visible.
+void registerViewSection() {
+  state_dump::registerSection("view", [] {
+    Director* director = Director::getInstance();
+    const ViewFit fit = director->getViewFit();
+    const Size frame = director->getFrameSize();
+    Json::Value v;
+    v["window"]["width"] = frame.width;
+    v["window"]["height"] = frame.height;
+    const Rect visible = fit.visibleRect();
+    v["visible"]["x"] = visible.origin.x;
+    v["visible"]["y"] = visible.origin.y;
+    v["visible"]["width"] = visible.size.width;
+    v["visible"]["height"] = visible.size.height;
+    v["scale"] = fit.scale;
+    v["bar"] = fit.barHeight;
+    return v;
+  });
+}
+
+// ---- window fitting ----
+
+// After launch: the window takes the size the game asked for (the one it
+// remembered) unless the command line named one, and goes fullscreen when
+// asked. Then whatever size the window really got is the frame size.
+void fitWindow(const AppOptions& o, Video& video, WindowLoop& loop) {
+  Renderer& renderer = *video.renderer;
+  const bool full = o.fullscreen || current().fullscreenRequest.value_or(false);
+  if (!full && o.windowWidth == 0) {
+    const Size frame = Director::getInstance()->getFrameSize();
+    if (static_cast<int>(frame.width) != renderer.getOutputWidth() ||
+        static_cast<int>(frame.height) != renderer.getOutputHeight()) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(video.window, &ww, &wh);
+      // The frame is in output pixels, the window size in screen units (HiDPI).
+      const float ratio = ww > 0 ? static_cast<float>(renderer.getOutputWidth()) / static_cast<float>(ww) : 1.0f;
+      SDL_SetWindowSize(video.window, static_cast<int>(frame.width / ratio), static_cast<int>(frame.height / ratio));
+      SDL_SetWindowPosition(video.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  if (full && !o.fullscreen) loop.setFullscreen(true);
+  loop.resized();
+}
+
+// ---- the headless runner ----
+
+// Fixed steps as fast as possible; draws only the frames it must.
 int runHeadless(const AppOptions& o, const InputScript& script, AppDelegate& delegate, Renderer& renderer) {
   Director* director = Director::getInstance();
+  // An offscreen picture keeps the size it was made with.
+  director->setFrameSize(
+      Size(static_cast<float>(renderer.getOutputWidth()), static_cast<float>(renderer.getOutputHeight())));
   size_t next = 0;
   std::uint64_t frame = 0;
   while (!director->isEnded()) {
@@ -104,216 +234,43 @@ int runHeadless(const AppOptions& o, const InputScript& script, AppDelegate& del
     renderer.getTextureCache().processAsyncCompletions();
     director->mainLoop(static_cast<float>(kStep));
     Clock::advance(kStep);
-    if (o.drawEveryFrame || screenshotWanted(o, frame)) {
-      drawFrame(renderer, o, frame);
-    }
+    if (o.drawEveryFrame || screenshotWanted(o, frame)) drawFrame(renderer, o, frame);
   }
   return 0;
 }
 
-// A numbered screenshot beside the settings file (F12).
-void saveUserScreenshot(Renderer& renderer) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::path(UserDefault::getInstance()->getFilePath()).parent_path() / "screenshots";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  for (int i = 1; i < 100000; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "shot-%05d.png", i);
-    const fs::path path = dir / name;
-    if (fs::exists(path, ec)) continue;
-    if (renderer.saveScreenshot(path.string())) WF_LOG_INFO("app", "screenshot saved to %s", path.string().c_str());
-    return;
-  }
+// ---- shutdown ----
+
+void shutdown(const AppOptions& o) {
+  if (!o.dumpStatePath.empty()) state_dump::writeToFile(o.dumpStatePath, Director::getInstance()->getTotalFrames());
+  Director::getInstance()->reset();
+  UserDefault::getInstance()->flush();
+  AudioEngine::end();
+  setMessageBoxBackend({});
+  state_dump::unregisterSection("view");
+  drainCurrentPool();
 }
-
-// Window pixel (SDL window coordinates, y down) to a design point.
-Vec2 windowToDesign(SDL_Window* window, Renderer& renderer, float x, float y) {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  const float sx = w > 0 ? static_cast<float>(renderer.getOutputWidth()) / static_cast<float>(w) : 1.0f;
-  const float sy = h > 0 ? static_cast<float>(renderer.getOutputHeight()) / static_cast<float>(h) : 1.0f;
-  return renderer.targetToDesign(Vec2(x * sx, y * sy));
-}
-
-class WindowLoop {
- public:
-  WindowLoop(const AppOptions& o, SDL_Window* window, Renderer& renderer, AppDelegate& delegate)
-      : o_(o), window_(window), renderer_(renderer), delegate_(delegate) {}
-
-  int run() {
-    Director* director = Director::getInstance();
-    std::uint64_t frame = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!director->isEnded()) {
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) handle(event);
-      if (!director->isAnimating()) {
-        // In the background: nothing runs or draws until the window is back.
-        SDL_WaitEventTimeout(nullptr, 100);
-        last = SDL_GetPerformanceCounter();
-        continue;
-      }
-      const Uint64 now = SDL_GetPerformanceCounter();
-      // A stall (dragging the window, a breakpoint) counts as at most a quarter second.
-      const double dt = std::min(0.25, static_cast<double>(now - last) / frequency);
-      last = now;
-      ++frame;
-      renderer_.getTextureCache().processAsyncCompletions();
-      director->mainLoop(static_cast<float>(dt));
-      Clock::advance(dt);
-      renderer_.beginFrame(Color4B::BLACK);
-      if (Node* scene = director->getRunningScene()) renderer_.drawScene(scene);
-      saveRequestedScreenshots(renderer_, o_, frame);
-      if (userScreenshot_) saveUserScreenshot(renderer_);
-      userScreenshot_ = false;
-      renderer_.endFrame();
-      if (o_.frames && frame >= *o_.frames) break;
-      if (!renderer_.isSoftware()) continue;  // vsync paces the accelerated renderer
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-      const double wait = Director::getInstance()->getAnimationInterval() - spent;
-      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
-    return 0;
-  }
-
- private:
-  void touch(TouchPhase phase, int id, float windowX, float windowY) {
-    const Vec2 p = windowToDesign(window_, renderer_, windowX, windowY);
-    Director::getInstance()->getTouchDispatcher().dispatch(phase, {{id, p}});
-  }
-
-  int fingerId(SDL_FingerID finger, bool create) {
-    auto it = fingers_.find(finger);
-    if (it != fingers_.end()) return it->second;
-    if (!create) return -1;
-    int id = 1;  // 0 is the mouse
-    for (bool taken = true; taken; ++id) {
-      taken = false;
-      for (const auto& [f, used] : fingers_) taken = taken || used == id;
-      if (!taken) break;
-    }
-    fingers_[finger] = id;
-    return id;
-  }
-
-  void setBackground(bool background) {
-    if (background == background_) return;
-    background_ = background;
-    if (background) delegate_.applicationDidEnterBackground();
-    else delegate_.applicationWillEnterForeground();
-  }
-
-  void resized() {
-    renderer_.updateOutputSize();
-    // Text is rasterised at the window's scale so it stays sharp.
-    FontRegistry::getInstance()->setRenderScale(renderer_.getScale());
-    Director::getInstance()->setFrameSize(
-        Size(static_cast<float>(renderer_.getOutputWidth()), static_cast<float>(renderer_.getOutputHeight())));
-  }
-
-  void handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT: Director::getInstance()->end(); break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          // Minimised or hidden is the desktop's "app in the background";
-          // losing focus alone is not.
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_MAXIMIZED: setBackground(false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
-          default: break;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-          mouseDown_ = true;
-          touch(TouchPhase::Began, kMouseTouchId, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-          touch(TouchPhase::Moved, kMouseTouchId, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-          mouseDown_ = false;
-          touch(TouchPhase::Ended, kMouseTouchId, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        }
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        const int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-        touch(phase, id, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
-        break;
-      }
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        switch (e.key.keysym.sym) {
-          case SDLK_ESCAPE:
-          case SDLK_AC_BACK: defaultKeyDispatcher().dispatch("back"); break;
-          case SDLK_F11: {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            break;
-          }
-          case SDLK_F12: userScreenshot_ = true; break;  // taken inside the next frame
-          case SDLK_LEFT: defaultKeyDispatcher().dispatch("left"); break;
-          case SDLK_RIGHT: defaultKeyDispatcher().dispatch("right"); break;
-          case SDLK_UP: defaultKeyDispatcher().dispatch("up"); break;
-          case SDLK_DOWN: defaultKeyDispatcher().dispatch("down"); break;
-          case SDLK_RETURN: defaultKeyDispatcher().dispatch("enter"); break;
-          default: break;
-        }
-        break;
-      default: break;
-    }
-  }
-
-  const AppOptions& o_;
-  SDL_Window* window_;
-  Renderer& renderer_;
-  AppDelegate& delegate_;
-  std::map<SDL_FingerID, int> fingers_;
-  bool mouseDown_ = false;
-  bool background_ = false;
-  bool userScreenshot_ = false;
-};
-
-struct SdlVideo {
-  SDL_Window* window = nullptr;
-  ~SdlVideo() {
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-};
 
 }  // namespace
 
-const AppOptions& Application::options() { return currentOptions(); }
+const AppOptions& Application::options() { return current().options; }
+const GameIdentity& Application::identity() { return current().identity; }
+void Application::requestFullscreen(bool on) { current().fullscreenRequest = on; }
 
-int Application::run(int argc, char** argv, AppDelegate& delegate) {
+int Application::run(int argc, char** argv, const GameIdentity& identity, AppDelegate& delegate) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "wagonfire";
+  const std::string program =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : identity.dataFolder;
   ParseOutcome parsed = parseAppOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(), appUsage(program).c_str());
     return 2;
   }
-  AppOptions& o = currentOptions();
-  o = parsed.options;
+  RunState& state = current();
+  state.options = parsed.options;
+  state.identity = identity;
+  state.fullscreenRequest.reset();
+  const AppOptions& o = state.options;
   if (o.help) {
     std::fputs(appUsage(program).c_str(), stdout);
     return 0;
@@ -321,94 +278,30 @@ int Application::run(int argc, char** argv, AppDelegate& delegate) {
   if (o.verbose) log::setLevel(LogLevel::Debug);
 
   InputScript script;
-  if (!o.inputScript.empty()) {
-    std::ifstream in(o.inputScript, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "%s: cannot read the input script \"%s\"\n", program.c_str(), o.inputScript.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto parsedScript = InputScript::parse(text.str(), o.inputScript, error);
-    if (!parsedScript) {
-      std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-      return 2;
-    }
-    script = std::move(*parsedScript);
-  }
+  if (!loadInputScript(program, o, script)) return 2;
+  applyProcessOptions(o, identity);
 
-  if (o.fixedTime) Clock::setFixed(*o.fixedTime);
-  if (o.seed) Random::seed(*o.seed);
-  FileUtils::getInstance()->setResourceRoot(o.resourceDir.empty() ? executableDir() + "/res" : o.resourceDir);
-  if (!o.settingsPath.empty()) UserDefault::getInstance()->setFilePath(o.settingsPath);
-  registerDesktopJavaMethods();
-
-  SdlVideo video;
-  std::unique_ptr<Renderer> renderer;
-  if (!o.headless) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      WF_LOG_ERROR("app", "no display (%s); run with --headless", SDL_GetError());
-      return 1;
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    video.window = SDL_CreateWindow("Wagonfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
-                                    o.windowHeight, flags);
-    if (video.window) renderer = Renderer::createForWindow(video.window);
-    // In a window a message box is a real dialog; headless it stays a log line.
-    SDL_Window* owner = video.window;
-    setMessageBoxBackend([owner](const std::string& title, const std::string& text) {
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), owner);
-    });
-    if (!renderer) {
-      WF_LOG_ERROR("app", "cannot open a window (%s); run with --headless", SDL_GetError());
-      return 1;
-    }
-  } else {
-    // Headless runs draw into an offscreen surface of the window's size, so
-    // their screenshots show what a window would.
-    renderer = Renderer::createOffscreen(o.windowWidth, o.windowHeight);
-    if (!renderer) {
-      WF_LOG_ERROR("app", "cannot create the offscreen renderer");
-      return 1;
-    }
-  }
-  renderer->setDesignResolution(960, 640);
-  FontRegistry::getInstance()->setRenderScale(renderer->getScale());
-  Director::getInstance()->setFrameSize(
-      Size(static_cast<float>(renderer->getOutputWidth()), static_cast<float>(renderer->getOutputHeight())));
+  Video video;
+  if (!openVideo(o, identity, video)) return 1;
+  registerViewSection();
   AudioEngine::init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::SdlMixer);
   state_dump::registerSection("audio", [] { return AudioEngine::getInstance()->toJson(); });
 
   if (!delegate.applicationDidFinishLaunching()) {
     WF_LOG_ERROR("app", "start-up failed");
     Director::getInstance()->reset();
+    state_dump::unregisterSection("view");
     return 1;
   }
-  if (!o.headless && !o.fullscreen) {
-    // Start-up may fix the frame size (the game keeps the size measured at
-    // its first launch): the window follows it.
-    const Size frame = Director::getInstance()->getFrameSize();
-    if (static_cast<int>(frame.width) != renderer->getOutputWidth() ||
-        static_cast<int>(frame.height) != renderer->getOutputHeight()) {
-      int ww = 0, wh = 0;
-      SDL_GetWindowSize(video.window, &ww, &wh);
-      const float ratio = ww > 0 ? static_cast<float>(renderer->getOutputWidth()) / static_cast<float>(ww) : 1.0f;
-      SDL_SetWindowSize(video.window, static_cast<int>(frame.width / ratio), static_cast<int>(frame.height / ratio));
-      renderer->updateOutputSize();
-    }
+  int status = 0;
+  if (o.headless) {
+    status = runHeadless(o, script, delegate, *video.renderer);
+  } else {
+    WindowLoop loop(o, video.window, *video.renderer, delegate);
+    fitWindow(o, video, loop);
+    status = loop.run();
   }
-  const int status = o.headless ? runHeadless(o, script, delegate, *renderer)
-                                : WindowLoop(o, video.window, *renderer, delegate).run();
-  if (!o.dumpStatePath.empty()) state_dump::writeToFile(o.dumpStatePath, Director::getInstance()->getTotalFrames());
-  Director::getInstance()->reset();
-  UserDefault::getInstance()->flush();
-  AudioEngine::end();
-  setMessageBoxBackend({});
-  drainCurrentPool();
+  shutdown(o);
   return status;
 }
 

@@ -1,6 +1,8 @@
 // Director: scene hand-over and the frame's order of work.
 #include "engine/app/Director.h"
 
+#include "engine/render/Renderer.h"
+
 #include "engine/action/ActionManager.h"
 #include "engine/app/Scene.h"
 #include "engine/app/Transition.h"
@@ -116,20 +118,32 @@ void Director::setFrameSize(const Size& pixels) {
   if (pixels.width > 0 && pixels.height > 0) frameSize_ = pixels;
 }
 
+Size Director::getFrameSize() const {
+  if (frameSize_.width > 0) return frameSize_;
+  // Not told yet: the drawing target's size, else the design itself.
+  if (const Renderer* renderer = Renderer::getCurrent())
+    return Size(static_cast<float>(renderer->getOutputWidth()), static_cast<float>(renderer->getOutputHeight()));
+  return designSize_;
+}
+
 void Director::setDesignResolutionSize(float width, float height) {
   if (width > 0 && height > 0) designSize_ = Size(width, height);
 }
 
-float Director::getContentScale() const { return frameSize_.height / designSize_.height; }
-
-Size Director::getVisibleSize() const {
-  const float scale = getContentScale();
-  return {frameSize_.width / scale, designSize_.height};
+Size Director::getDesignResolutionSize() const {
+  return designSize_.width > 0 ? designSize_ : getFrameSize();
 }
 
+ViewFit Director::getViewFit() const { return fitView(getFrameSize(), getDesignResolutionSize()); }
+
+float Director::getContentScale() const { return getViewFit().scale; }
+
+Size Director::getVisibleSize() const { return getViewFit().visible; }
+
 Vec2 Director::convertToGL(const Vec2& windowPoint) const {
-  const float scale = getContentScale();
-  return {windowPoint.x / scale, designSize_.height - windowPoint.y / scale};
+  const ViewFit fit = getViewFit();
+  const float bottom = getFrameSize().height - fit.barHeight;
+  return {windowPoint.x / fit.scale, (bottom - windowPoint.y) / fit.scale};
 }
 
 }  // namespace engine

@@ -96,7 +96,36 @@ bool syncDirectory(const fs::path& dir) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view data) {
+std::string followLinks(const std::string& path) {
+  // The kernel's own limit on a chain of links.
+  constexpr int kMaxLinks = 40;
+  fs::path current(path);
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current.string();
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(current, ec);
+    if (ec) return current.string();
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return path;
+}
+
+bool writeNewFile(const std::string& path, std::string_view data) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return false;
+  if (!writeAll(fd.get(), data) || ::fsync(fd.get()) != 0 || !fd.reset()) {
+    const int saved = errno;
+    ::unlink(path.c_str());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+bool writeFileAtomically(const std::string& requested, std::string_view data) {
+  // Replacing a link by a file would leave the file it points at stale.
+  const std::string path = followLinks(requested);
   const fs::path target(path);
   if (target.filename().empty()) {
     WF_LOG_ERROR(kTag, "cannot write \"%s\": not a file name", path.c_str());

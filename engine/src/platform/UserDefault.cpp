@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -52,9 +54,13 @@ std::string homeDirectory() {
   return "";
 }
 
-// 0, or the errno of the failure (ENOENT when the file is simply not there).
+// Not an errno: the path names something other than a regular file.
+constexpr int kNotRegular = -1;
+
+// 0, or the errno of the failure (ENOENT when the file is simply not there),
+// or kNotRegular. Opened without blocking, so a FIFO cannot hang start-up.
 int readWholeFile(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   int err = 0;
   struct stat st {};
@@ -62,6 +68,8 @@ int readWholeFile(const std::string& path, std::string& out) {
     err = errno;
   } else if (S_ISDIR(st.st_mode)) {
     err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = kNotRegular;
   } else {
     char chunk[65536];
     for (;;) {
@@ -78,6 +86,20 @@ int readWholeFile(const std::string& path, std::string& out) {
   }
   ::close(fd);
   return err;
+}
+
+std::string readErrorText(int err) { return err == kNotRegular ? "not a regular file" : std::strerror(err); }
+
+// Why nothing can be written beside or over `path` although it was read, or
+// "": the player made the file or its folder read-only. Root could write
+// regardless; the mode bits are what the player set.
+std::string readOnlyReason(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return "the file is read-only";
+  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+  if (dir.empty()) dir = path.find('/') == 0 ? "/" : ".";
+  if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return "its folder is read-only";
+  return "";
 }
 
 // jsoncpp reports errors over several lines; a log line wants one.
@@ -112,14 +134,23 @@ bool parseEntry(const Json::Value& entry, Value& out, std::string& why) {
   return true;
 }
 
+// Fills `values` from the document. False (with `why`) when the text is not
+// a settings document at all; an entry that is not a proper typed value is
+// only dropped, named in `dropped`, so one bad key costs just that key.
 template <typename Map>
-bool parseDocument(const std::string& text, Map& values, std::string& why) {
+bool parseDocument(const std::string& text, Map& values, std::string& why, std::vector<std::string>& dropped) {
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+  } catch (const Json::Exception& e) {  // nesting beyond the reader's limit
+    errors = e.what();
+  }
+  if (!parsed) {
     why = oneLine(errors);
     return false;
   }
@@ -130,9 +161,10 @@ bool parseDocument(const std::string& text, Map& values, std::string& why) {
   const Json::Value& entries = root["values"];
   for (const std::string& key : entries.getMemberNames()) {
     typename Map::mapped_type value;
-    if (!parseEntry(entries[key], value, why)) {
-      why = "key \"" + key + "\": " + why;
-      return false;
+    std::string entryWhy;
+    if (!parseEntry(entries[key], value, entryWhy)) {
+      dropped.push_back("\"" + key + "\" (" + entryWhy + ")");
+      continue;
     }
     values.emplace(key, std::move(value));
   }
@@ -173,19 +205,33 @@ UserDefault* UserDefault::getInstance() {
 
 void UserDefault::destroyInstance() { processInstance().reset(); }
 
+static std::string& dataFolderSetting() {
+  static std::string folder;
+  return folder;
+}
+
+void UserDefault::setDataFolder(const std::string& folder) { dataFolderSetting() = folder; }
+
+std::string UserDefault::getDataFolder() {
+  if (!dataFolderSetting().empty()) return dataFolderSetting();
+  std::error_code ec;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+  return ec || exe.empty() ? std::string("settings") : exe;
+}
+
 std::string UserDefault::defaultFilePath() {
+  const std::string folder = "/" + getDataFolder() + "/settings.json";
   // The XDG rules ignore a relative data home.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-    return std::string(xdg) + "/wagonfire/settings.json";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + folder;
   const std::string home = homeDirectory();
   if (home.empty()) {
     WF_LOG_WARN(kTag, "no home directory; keeping settings in the working directory");
     return "settings.json";
   }
-  return home + "/.local/share/wagonfire/settings.json";
+  return home + "/.local/share" + folder;
 }
 
-UserDefault::UserDefault(std::string filePath) : path_(std::move(filePath)) {}
+UserDefault::UserDefault(std::string filePath) : path_(std::move(filePath)), target_(path_) {}
 
 UserDefault::~UserDefault() {
   if (dirty_) write();
@@ -194,8 +240,10 @@ UserDefault::~UserDefault() {
 void UserDefault::setFilePath(const std::string& filePath) {
   if (dirty_) write();
   path_ = filePath.empty() ? defaultFilePath() : filePath;
+  target_ = path_;
   values_.clear();
   loaded_ = dirty_ = blocked_ = false;
+  whyUnsaved_.clear();
 }
 
 void UserDefault::reload() {
@@ -211,43 +259,78 @@ void UserDefault::load() {
   loaded_ = true;
   values_.clear();
   dirty_ = blocked_ = false;
-  removeAtomicWriteLeftovers(path_);
+  whyUnsaved_.clear();
+  target_ = followLinks(path_);
+  removeAtomicWriteLeftovers(target_);
 
   std::string text;
-  const int err = readWholeFile(path_, text);
+  const int err = readWholeFile(target_, text);
   if (err == ENOENT) {
     WF_LOG_INFO(kTag, "no settings file \"%s\" yet; starting with defaults", path_.c_str());
+    checkWritable();
     return;
   }
   if (err != 0) {
-    WF_LOG_ERROR(kTag, "cannot read settings file \"%s\": %s", path_.c_str(), std::strerror(err));
-    moveBrokenFileAside();
+    // What is there may be the player's own: leave it be, and write nothing over it.
+    block("cannot read settings file \"" + path_ + "\": " + readErrorText(err));
     return;
   }
   std::string why;
-  if (!parseDocument(text, values_, why)) {
+  std::vector<std::string> dropped;
+  if (!parseDocument(text, values_, why, dropped)) {
     WF_LOG_ERROR(kTag, "settings file \"%s\" is malformed: %s", path_.c_str(), why.c_str());
     values_.clear();
     moveBrokenFileAside();
     return;
   }
+  if (!dropped.empty()) {
+    std::string names;
+    for (const std::string& d : dropped) names += (names.empty() ? "" : ", ") + d;
+    const std::string copy = keepCopyAside("", text);
+    WF_LOG_WARN(kTag, "settings file \"%s\": dropped %s; the rest is kept%s", path_.c_str(), names.c_str(),
+                copy.empty() ? "" : ("; the file as it was is kept as \"" + copy + "\"").c_str());
+  }
+  checkWritable();
   WF_LOG_DEBUG(kTag, "read %zu setting(s) from \"%s\"", values_.size(), path_.c_str());
 }
 
+void UserDefault::checkWritable() {
+  const std::string reason = readOnlyReason(target_);
+  if (!reason.empty()) block("settings file \"" + path_ + "\": " + reason);
+}
+
+void UserDefault::block(const std::string& why) {
+  blocked_ = true;
+  whyUnsaved_ = why;
+  WF_LOG_ERROR(kTag, "%s; settings and progress cannot be saved in this run", why.c_str());
+}
+
+std::string UserDefault::keepCopyAside(const std::string& label, const std::string& text) {
+  ensureLoaded();
+  const std::string stem =
+      target_ + (label.empty() ? "" : "." + label) + ".broken-" + std::to_string(Clock::wallSeconds());
+  for (int n = 0; n < kMaxBackupsPerSecond; ++n) {
+    const std::string copy = n == 0 ? stem : stem + "-" + std::to_string(n);
+    if (writeNewFile(copy, text)) return copy;
+    if (errno != EEXIST) break;
+  }
+  WF_LOG_ERROR(kTag, "cannot keep a copy beside \"%s\": %s", target_.c_str(), std::strerror(errno));
+  return "";
+}
+
 void UserDefault::moveBrokenFileAside() {
-  const std::string stem = path_ + ".broken-" + std::to_string(Clock::wallSeconds());
+  const std::string stem = target_ + ".broken-" + std::to_string(Clock::wallSeconds());
   for (int n = 0; n < kMaxBackupsPerSecond; ++n) {
     const std::string backup = n == 0 ? stem : stem + "-" + std::to_string(n);
-    if (renameNoReplace(path_, backup)) {
+    if (renameNoReplace(target_, backup)) {
       WF_LOG_ERROR(kTag, "kept the unusable settings file as \"%s\"; starting with defaults",
                    backup.c_str());
+      checkWritable();
       return;
     }
     if (errno != EEXIST) break;
   }
-  WF_LOG_ERROR(kTag, "cannot move the unusable settings file \"%s\" aside (%s); settings will not be saved",
-               path_.c_str(), std::strerror(errno));
-  blocked_ = true;
+  block("cannot move the unusable settings file \"" + path_ + "\" aside (" + std::strerror(errno) + ")");
 }
 
 template <typename T>
@@ -303,10 +386,14 @@ bool UserDefault::store(const std::string& key, Value value) {
 
 bool UserDefault::write() {
   if (blocked_) {
-    WF_LOG_ERROR(kTag, "settings not saved: \"%s\" could not be moved aside", path_.c_str());
+    WF_LOG_ERROR(kTag, "settings not saved: %s", whyUnsaved_.c_str());
     return false;
   }
-  if (!writeFileAtomically(path_, writeDocument(values_))) return false;
+  if (!writeFileAtomically(target_, writeDocument(values_))) {
+    whyUnsaved_ = "settings file \"" + path_ + "\" could not be written (" + std::strerror(errno) + ")";
+    return false;
+  }
+  whyUnsaved_.clear();
   dirty_ = false;
   return true;
 }

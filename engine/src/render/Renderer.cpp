@@ -194,11 +194,14 @@ void Renderer::setDesignResolution(float width, float height) {
   updateOutputSize();
 }
 
-Size Renderer::getVisibleSize() const {
-  return {static_cast<float>(outputWidth_) / scale_, designSize_.height};
+Size Renderer::getVisibleSize() const { return fit_.visible; }
+
+Size Renderer::getDesignResolution() const {
+  if (designSize_.width > 0 && designSize_.height > 0) return designSize_;
+  return Size(static_cast<float>(outputWidth_), static_cast<float>(outputHeight_));
 }
 
-float Renderer::getScale() const { return scale_; }
+float Renderer::getScale() const { return fit_.scale; }
 
 void Renderer::updateOutputSize() {
   if (layers_ && layers_->getDepth() > 0) return;  // the size of a layer, not of the output
@@ -213,15 +216,17 @@ void Renderer::updateOutputSize() {
   if ((w != outputWidth_ || h != outputHeight_) && layers_) layers_->releasePool();
   outputWidth_ = w;
   outputHeight_ = h;
-  scale_ = static_cast<float>(h) / designSize_.height;
+  fit_ = fitView(Size(static_cast<float>(w), static_cast<float>(h)), getDesignResolution());
 }
 
+float Renderer::designBottom() const { return static_cast<float>(outputHeight_) - fit_.barHeight; }
+
 Vec2 Renderer::designToTarget(const Vec2& design) const {
-  return {design.x * scale_, static_cast<float>(outputHeight_) - design.y * scale_};
+  return {design.x * fit_.scale, designBottom() - design.y * fit_.scale};
 }
 
 Vec2 Renderer::targetToDesign(const Vec2& target) const {
-  return {target.x / scale_, (static_cast<float>(outputHeight_) - target.y) / scale_};
+  return {target.x / fit_.scale, (designBottom() - target.y) / fit_.scale};
 }
 
 // ---- frames ----
@@ -244,6 +249,19 @@ void Renderer::drawScene(Node* root) {
   if (!root) return;
   // Nodes hand design-space geometry to the primitives, which map it.
   root->visit(*this, AffineTransform::IDENTITY);
+  paintBars();
+}
+
+void Renderer::paintBars() {
+  if (fit_.barHeight <= 0.0f || layers_->getDepth() > 0) return;
+  // Whole rows, so no design row peeks through a half-covered one.
+  const int bar = static_cast<int>(std::ceil(fit_.barHeight));
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  const SDL_Rect rects[2] = {{0, 0, outputWidth_, bar}, {0, outputHeight_ - bar, outputWidth_, bar}};
+  SDL_RenderFillRects(renderer_, rects, 2);
+  applyClip();
 }
 
 void Renderer::endFrame() {
@@ -379,7 +397,7 @@ void Renderer::drawQuad(const QuadCommand& quad) {
   }
   // Local rectangle -> design space -> target pixels (y down).
   const AffineTransform m = quad.transform.concat(
-      AffineTransform(scale_, 0.0f, 0.0f, -scale_, 0.0f, static_cast<float>(outputHeight_)));
+      AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, 0.0f, designBottom()));
   // The upright picture: its top-left corner is the local (0, h).
   Placement where{m.applyToPoint(Vec2(0.0f, h)), Vec2(m.a * w, m.b * w), Vec2(-m.c * h, -m.d * h)};
   if (quad.flipX) {

@@ -25,7 +25,7 @@ struct AppOptions {
   std::optional<long> seed;                 // --seed N
   std::string settingsPath;                 // --settings FILE
   std::string resourceDir;                  // --resources DIR
-  int windowWidth = 960, windowHeight = 640;  // --window WxH
+  int windowWidth = 0, windowHeight = 0;  // --window WxH; 0: not given
   bool fullscreen = false;
   std::vector<ScreenshotRequest> screenshots;  // --screenshot-at N:FILE (repeatable)
   bool drawEveryFrame = false;

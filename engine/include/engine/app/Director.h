@@ -1,7 +1,7 @@
 // Director: runs one scene at a time and drives the frame: scheduler and
 // actions, scene hand-over, the autorelease pool. It also owns the mapping
-// from the window to the 960 x 640 design space (fixed-height policy) and the
-// pause and stop switches of the main loop.
+// from the window to the game's design space and the pause and stop
+// switches of the main loop.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/ViewFit.h"
 #include "engine/render/ScreenArea.h"
 
 namespace engine {
@@ -67,14 +68,18 @@ class Director final : public ScreenArea {
   bool isAnimating() const { return animating_; }
 
   // ---- resolution ----
-  // Window (frame) size in pixels.
+  // Window (frame) size in pixels. Until set: the current renderer's output.
   void setFrameSize(const Size& pixels);
-  const Size& getFrameSize() const { return frameSize_; }
-  // Fixed-height policy: the design height always spans the frame height and
-  // the visible design width follows the frame's aspect ratio.
+  Size getFrameSize() const;
+  // The design space the game lays its screens out in (the game's identity
+  // sets it; until then it is the frame itself). It is placed in the frame by
+  // fitView: fixed height when the frame is at least as wide as the design,
+  // the whole design with bars above and below when it is narrower.
   void setDesignResolutionSize(float width, float height);
-  const Size& getDesignResolutionSize() const { return designSize_; }
-  // The design area that is visible, from the origin.
+  Size getDesignResolutionSize() const;
+  ViewFit getViewFit() const;
+  // The design area that is visible, from the origin: wider than the design
+  // on wide frames, the design itself on narrow ones.
   Size getVisibleSize() const override;
   Vec2 getVisibleOrigin() const override { return Vec2::ZERO; }
   // Same as the visible size (the design area scenes are laid out in).
@@ -104,8 +109,8 @@ class Director final : public ScreenArea {
   bool skipNextDt_ = false;
   std::uint64_t totalFrames_ = 0;
   double animationInterval_ = 1.0 / 60.0;
-  Size frameSize_{960, 640};
-  Size designSize_{960, 640};
+  Size frameSize_;   // empty: not set
+  Size designSize_;  // empty: not set
 };
 
 }  // namespace engine

@@ -17,10 +17,14 @@ class UserDefault {
   // Drops the process's store; the next getInstance() makes a fresh one.
   static void destroyInstance();
 
-  // "$XDG_DATA_HOME/wagonfire/settings.json", or
-  // "~/.local/share/wagonfire/settings.json" when that variable is unset or
-  // not absolute.
+  // "$XDG_DATA_HOME/FOLDER/settings.json", or
+  // "~/.local/share/FOLDER/settings.json" when that variable is unset or not
+  // absolute; FOLDER is the data folder below.
   static std::string defaultFilePath();
+  // The game's folder under the per-user data directory (Application sets it
+  // from the game's identity); until set, the executable's file name.
+  static void setDataFolder(const std::string& folder);
+  static std::string getDataFolder();
 
   // A store kept in `filePath`. Nothing is read before the first access, so
   // pointing the store elsewhere first never touches the default file.
@@ -60,6 +64,15 @@ class UserDefault {
   // holds every value in memory.
   bool flush();
 
+  // Why the last write failed or writes are refused ("" when the file holds
+  // what memory holds), in words for the player.
+  const std::string& whyUnsaved() const { return whyUnsaved_; }
+
+  // Writes `text` to a new file beside the settings file,
+  // "<file>[.<label>].broken-<seconds>" ("-1", "-2", ... when taken), never
+  // over an earlier one. Its path, or "" (logged) when it could not be written.
+  std::string keepCopyAside(const std::string& label, const std::string& text);
+
  private:
   using Value = std::variant<int, float, std::string, bool>;
 
@@ -67,18 +80,25 @@ class UserDefault {
   void load();
   // Moves an unusable file to "<name>.broken-<time>" (never over an earlier one).
   void moveBrokenFileAside();
+  // Refuses writes when the player made the file or its folder read-only.
+  void checkWritable();
+  // Refuses every write from now on, saying why.
+  void block(const std::string& why);
   bool store(const std::string& key, Value value);
   bool write();
   template <typename T>
   T get(const std::string& key, const T& defaultValue);
 
   std::string path_;
+  // The file the path ends in once symbolic links are followed.
+  std::string target_;
   std::map<std::string, Value> values_;
   bool loaded_ = false;
   // Memory holds changes the file lacks.
   bool dirty_ = false;
   // The file on disk could not be read nor moved aside: writing would destroy it.
   bool blocked_ = false;
+  std::string whyUnsaved_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/ViewFit.h"
 #include "engine/scene/DrawContext.h"
 
 struct SDL_Renderer;
@@ -54,11 +55,14 @@ class Renderer : public DrawContext {
   Renderer& operator=(const Renderer&) = delete;
 
   // ---- the design mapping ----
-  // Fixed height: scale = output height / design height; the visible design
-  // width follows the output's aspect ratio. Origin at the bottom-left.
+  // The design space drawn into the output, placed by fitView (ViewFit.h):
+  // fixed height on outputs at least as wide as the design, the whole design
+  // with bars above and below on narrower ones. Origin at the design's
+  // bottom-left. Until set, the design is the output itself (one to one).
   void setDesignResolution(float width, float height);
-  const Size& getDesignResolution() const { return designSize_; }
+  Size getDesignResolution() const;
   Size getVisibleSize() const;
+  const ViewFit& getViewFit() const { return fit_; }
   // Target pixels per design point.
   float getScale() const;
   int getOutputWidth() const { return outputWidth_; }
@@ -148,9 +152,14 @@ class Renderer : public DrawContext {
   bool software_ = false;
   int premultipliedBlend_ = 0;  // an SDL_BlendMode; 0 when the device cannot compose it
 
-  Size designSize_{960.0f, 640.0f};
+  // Target row of the design's bottom edge (above the lower bar).
+  float designBottom() const;
+  // Paints the bars of a narrow output over anything drawn into them.
+  void paintBars();
+
+  Size designSize_;  // empty: the output's own size
   int outputWidth_ = 0, outputHeight_ = 0;
-  float scale_ = 1.0f;
+  ViewFit fit_;
 
   bool inFrame_ = false;
   FrameStats stats_;
