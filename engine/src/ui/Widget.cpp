@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/base/CreateFunc.h"
+#include "engine/render/ScissorNode.h"
 #include "engine/ui/ActionManagerEx.h"
 #include "ui/WidgetStateDump.h"
 
@@ -248,10 +249,7 @@ void Widget::visit(DrawContext& context, const AffineTransform& parentToWorld) {
     Node::visit(context, parentToWorld);
     return;
   }
-  const AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
-  context.pushScissor(world.applyToRect(Rect(Vec2::ZERO, getContentSize())));
-  Node::visit(context, parentToWorld);
-  context.popScissor();
+  visitClipped(*this, context, parentToWorld);
 }
 
 void Widget::draw(DrawContext& context, const AffineTransform& worldTransform) {
