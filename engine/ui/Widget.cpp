@@ -135,6 +135,16 @@ void Widget::resetPressState() {
   setHighlighted(false);
 }
 
+bool Widget::simulateTap() {
+  for (const Node* n = this; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  if (!enabled_ || !touchEnabled_) return false;
+  RefPtr<Widget> keep(this);
+  fireTouchEvent(TouchEventType::BEGAN);
+  fireTouchEvent(TouchEventType::ENDED);
+  return true;
+}
+
 void Widget::fireTouchEvent(TouchEventType type) {
   if (!listener_) return;
   // The listener may remove this widget or replace the listener itself.

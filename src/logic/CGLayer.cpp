@@ -38,6 +38,10 @@ bool CGLayer::init() {
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
+  // The back key skips the rest of the cut-scene.
+  setBackKeyHandler([this] {
+    if (pictureNumber_ > 0) end(type_);
+  });
   return true;
 }
 

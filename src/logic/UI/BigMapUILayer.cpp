@@ -38,6 +38,7 @@
 #include "logic/UI/startUILayer.h"
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
+#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -351,6 +352,8 @@ void BigMapUILayer::initButton() {
 
   wire(find("btn_upLevel"), &BigMapUILayer::btn_upLevelCallback);
   wire(find("btn_start"), &BigMapUILayer::btn_startCallback);
+  // The back key goes back to the title, as the back button does.
+  BackKey::bind(this, find("btn_start"));
   wireTouchable(find("shop"), &BigMapUILayer::btn_shopCallback);
 
   energyLabel_ = dynamic_cast<engine::ui::TextAtlas*>(find("LabelAtlas_jingli"));

@@ -28,6 +28,7 @@
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
 #include "template/TemplateWeapon.h"
+#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ bool BigWorldTipsLayer::init(int sn) {
   const auto find = [this](const char* name) { return uiLayer_->getWidgetByName(name); };
   btnMove_ = find("move");
   btnClose_ = find("close");
+  BackKey::bind(this, btnClose_);
   disable_ = find("disable");
   jinglibuzu_ = find("jinglibuzu");
   Widget* itemTips = find("itemTips");

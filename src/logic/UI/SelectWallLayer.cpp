@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ bool SelectWallLayer::init() {
   mask_ = findWidget("mask");
   if (!close || !panel_ || !mask_) return false;
   close->addTouchEventListener([this](engine::Ref* sender, int event) { btnCallback_onClose(sender, event); });
+  BackKey::bind(this, close);
   // A missing wall button only loses that wall.
   for (int i = 0; i < kWallCount; ++i) {
     if (engine::ui::Widget* wall = findWidgetByTag(kFirstWallTag + i))

@@ -5,6 +5,7 @@
 #include "engine/ui/Widget.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool clear_layer::init() {
     ok->addTouchEventListener([this](engine::Ref* sender, int type) { button_ok_Callback(sender, type); });
   }
   if (engine::ui::Widget* no = findWidget("Button_no")) {
+    BackKey::bind(this, no);
     no->addTouchEventListener([this](engine::Ref* sender, int type) { button_no_Callback(sender, type); });
   }
   panel_ = findWidget("panel_ani");

@@ -3,6 +3,7 @@
 
 #include "engine/ui/Widget.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ bool money_not_enough::init() {
   mask_ = findWidget("img_mask");
   if (!close || !shop || !panel_ || !mask_) return false;
   close->addTouchEventListener([this](engine::Ref* sender, int event) { btnCloseCallback(sender, event); });
+  BackKey::bind(this, close);
   shop->addTouchEventListener([this](engine::Ref* sender, int event) { btnShopCallback(sender, event); });
   return true;
 }

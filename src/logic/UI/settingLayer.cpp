@@ -6,6 +6,7 @@
 #include "engine/ui/Widget.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/clear_layer.h"
+#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool settingLayer::init() {
     }
   };
   wire("close", &settingLayer::onClose);
+  BackKey::bind(this, findWidget("close", false));
   wire("reset", &settingLayer::onReset);
   wire("btn_ok", &settingLayer::btn_okCallBack);
   wire("btn_no", &settingLayer::btn_noCallBack);

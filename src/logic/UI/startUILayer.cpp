@@ -20,6 +20,7 @@
 #include "logic/UI/Game.h"
 #include "logic/UI/NDayLoginUILayer.h"
 #include "logic/UI/settingLayer.h"
+#include "logic/UI/NoticeDialog.h"
 
 namespace {
 
@@ -78,7 +79,14 @@ bool startUILayer::init() {
   if (NDayLoginUILayer* daily = NDayLoginUILayer::create()) addChild(daily, kDialogZ);
 
   SoundMgr::getInstance()->playBgMusice(Game::getInstance()->uiBGMusic, true);
+  // On the title the back key asks whether to leave the game.
+  setBackKeyHandler([this] { askToQuit(); });
   return true;
+}
+
+void startUILayer::askToQuit() {
+  NoticeDialog::show(this, "Leave the trail?", "Your progress is saved. Ride again soon!",
+                     {"Quit", [] { engine::Director::getInstance()->end(); }}, NoticeDialog::Choice{"Stay", {}});
 }
 
 void startUILayer::createAuthorButton() {
