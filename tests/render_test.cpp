@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -58,6 +59,7 @@ class RenderTest : public ::testing::Test {
     renderer_ = Renderer::createOffscreen(960, 640);
     ASSERT_NE(renderer_, nullptr);
     ASSERT_EQ(Renderer::getCurrent(), renderer_.get());
+    Director::getInstance();  // full-screen layers fill the director's visible area
   }
   void TearDown() override {
     log::setSink({});
