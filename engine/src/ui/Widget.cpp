@@ -140,6 +140,8 @@ bool Widget::simulateTap() {
     if (!n->isVisible()) return false;
   if (!enabled_ || !touchEnabled_) return false;
   RefPtr<Widget> keep(this);
+  pressScaleX_ = getScaleX();
+  pressScaleY_ = getScaleY();
   fireTouchEvent(TouchEventType::BEGAN);
   fireTouchEvent(TouchEventType::ENDED);
   return true;

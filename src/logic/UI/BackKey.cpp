@@ -9,8 +9,11 @@ namespace BackKey {
 
 void bind(engine::Layer* layer, engine::ui::Widget* button) {
   if (!layer) return;
-  layer->setBackKeyHandler([held = engine::RefPtr<engine::ui::Widget>(button)] {
-    if (held) held->simulateTap();
+  // A dialog that stopped taking touches is on its way out: a second press
+  // must not close it twice.
+  const bool modal = layer->isTouchEnabled();
+  layer->setBackKeyHandler([layer, modal, held = engine::RefPtr<engine::ui::Widget>(button)] {
+    if (held && (!modal || layer->isTouchEnabled())) held->simulateTap();
   });
 }
 

@@ -14,7 +14,9 @@ class Widget;
 namespace BackKey {
 
 // The back key taps `button` while `layer` is running (a null button: the
-// key is taken and does nothing, so screens below do not react).
+// key is taken and does nothing, so screens below do not react). A layer
+// that takes touches when bound (a dialog) ignores the key once it stops
+// taking them (it is closing).
 void bind(engine::Layer* layer, engine::ui::Widget* button);
 
 }  // namespace BackKey

@@ -22,13 +22,13 @@
 #include "engine/ui/Text.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "template/TemplateEquipment.h"
 #include "template/TemplateItem.h"
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
 #include "template/TemplateWeapon.h"
-#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -156,6 +156,10 @@ bool BigWorldTipsLayer::init(int sn) {
   } else {
     if (auto* title = dynamic_cast<engine::ui::Text*>(find("tips"))) title->setText(stage->showName);
     else WF_LOG_WARN(kTag, "\"%s\" has no label \"tips\"", kLayoutFile);
+    // What riding out will take, before the player commits to it.
+    if (auto* cost = dynamic_cast<engine::ui::Text*>(find("lbl_cost")))
+      cost->setText("Costs " + std::to_string(stage->costEnergy) + " energy of your " +
+                    std::to_string(Player::getInstance()->getPlayerEnergy()));
     showAward(uiLayer_.get(), *stage);
   }
   return true;

@@ -9,8 +9,8 @@
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/UILayer.h"
 #include "engine/ui/Widget.h"
-#include "logic/UI/Game.h"
 #include "logic/UI/BackKey.h"
+#include "logic/UI/Game.h"
 
 namespace {
 

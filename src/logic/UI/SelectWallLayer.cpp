@@ -4,8 +4,9 @@
 #include "common/AdsMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
-#include "logic/UI/Game.h"
 #include "logic/UI/BackKey.h"
+#include "logic/UI/DesktopAnswers.h"
+#include "logic/UI/Game.h"
 
 namespace {
 
@@ -51,4 +52,5 @@ void SelectWallLayer::btnCallback_onSelect(engine::Ref* sender, int event) {
   // The facade has no service behind it yet; the line shows the choice was made.
   WF_LOG_INFO(kTag, "offer wall %d", wall);
   AdsMgr::getInstance()->showOfferWall(wall);
+  DesktopAnswers::show(DesktopAnswers::Topic::OfferWall);
 }

@@ -4,8 +4,10 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
 #include "logic/Player.h"
-#include "logic/UI/Game.h"
 #include "logic/UI/BackKey.h"
+#include "logic/UI/Game.h"
+#include "logic/UI/NoticeToast.h"
+#include "logic/UI/settingLayer.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ void clear_layer::button_ok_Callback(engine::Ref* sender, int type) {
   player->reset();
   player->save();
   close();
+  // Done: the settings under this dialog close too, and the title says so.
+  if (auto* settings = dynamic_cast<settingLayer*>(getParent())) {
+    settings->closeDialog();
+    NoticeToast::show("Progress reset: your profile is back at the start of the trail.");
+  }
 }
 
 void clear_layer::button_no_Callback(engine::Ref* sender, int type) {

@@ -2,9 +2,9 @@
 #include "logic/UI/freeMoneyUILayer.h"
 
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/SelectWallLayer.h"
-#include "logic/UI/BackKey.h"
 
 namespace {
 

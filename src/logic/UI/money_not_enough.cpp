@@ -2,8 +2,9 @@
 #include "logic/UI/money_not_enough.h"
 
 #include "engine/ui/Widget.h"
-#include "logic/UI/Game.h"
 #include "logic/UI/BackKey.h"
+#include "logic/UI/DesktopAnswers.h"
+#include "logic/UI/Game.h"
 
 namespace {
 
@@ -42,4 +43,5 @@ void money_not_enough::btnShopCallback(engine::Ref* sender, int event) {
   if (event != kTouchEnded) return;
   playCoinSound();
   stopTouchHandler();
+  DesktopAnswers::show(DesktopAnswers::Topic::Shop);
 }

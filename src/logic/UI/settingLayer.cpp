@@ -4,9 +4,9 @@
 #include "common/SoundMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/clear_layer.h"
-#include "logic/UI/BackKey.h"
 
 namespace {
 
@@ -74,6 +74,11 @@ void settingLayer::onClose(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded) return;
   playClickSound();
+  closeDialog();
+}
+
+void settingLayer::closeDialog() {
+  if (!isTouchEnabled()) return;  // already on its way out
   setTouchEnabled(false);
   Game::playUIExitAni(this, panel_, mask_);
 }

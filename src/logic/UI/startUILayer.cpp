@@ -17,10 +17,11 @@
 #include "engine/ui/UILayer.h"
 #include "logic/CGLayer.h"
 #include "logic/Player.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/NDayLoginUILayer.h"
-#include "logic/UI/settingLayer.h"
 #include "logic/UI/NoticeDialog.h"
+#include "logic/UI/settingLayer.h"
 
 namespace {
 
@@ -193,7 +194,9 @@ void startUILayer::btn_infoCallback(engine::Ref* sender, int type) {
 
 void startUILayer::btn_qkzpeCallback(engine::Ref*, int type) {
   if (type != kTouchEnded) return;
-  engine::showMessageBox("tip", "qkzpe");
+  // The about text is an in-game dialog: a system message box may never
+  // appear under a plain X server.
+  DesktopAnswers::show(DesktopAnswers::Topic::About);
 }
 
 void startUILayer::btnMoreGameCallback(engine::Ref*, int type) {
