@@ -63,6 +63,8 @@ class startUILayer : public engine::Layer {
   static void goToMap();
   // The quit question (the back key on the title).
   void askToQuit();
+  // Movement on a still screen: the logo's flames flicker, dust drifts by.
+  void bringToLife();
 
   // The author badge (a child of the title's widget tree), or null.
   engine::ui::Button* getAuthorButton() const { return author_; }
