@@ -217,6 +217,12 @@ void BigWorldTipsLayer::showAward(engine::ui::UILayer* uiLayer, const TemplateSc
     showIcon(equip, unlocked->iconPath, gridEquip);
   }
 
+  // A single unlock stands in the middle of its panel, not beside an empty slot.
+  if (gridWeapon->isVisible() != gridEquip->isVisible()) {
+    Widget* only = gridWeapon->isVisible() ? gridWeapon : gridEquip;
+    only->setPositionX(panelUnlock->getContentSize().width * 0.5f);
+  }
+
   // Two reward slots; further entries are not shown.
   const struct {
     Widget* image;
