@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/InputScript.h"
@@ -190,6 +193,30 @@ TEST(KeyBindings, EveryKeyIsUniqueAndDocumented) {
     }
   }
   EXPECT_EQ(engine::findKeyBinding(-12345), nullptr);
+}
+
+// With no display to talk to, a windowed start says so and exits instead of
+// running on without a window (SDL would fall back to its offscreen driver).
+TEST(NoDisplay, AWindowedStartExitsWithTheMessage) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? v : "", v != nullptr});
+    ::unsetenv(name);
+  }
+  const auto settings = std::filesystem::temp_directory_path() / ("wf-nodisplay-" + std::to_string(::getpid()) + ".json");
+  const GameRun run = runGameBinary("--frames 5 --settings " + settings.string());
+  for (const Saved& s : saved)
+    if (s.set) ::setenv(s.name, s.value.c_str(), 1);
+  std::filesystem::remove(settings);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
 
 }  // namespace
