@@ -1,0 +1,119 @@
+// The shipped arsenal in the battle world: with the real design records and
+// the real damage script, every weapon's first and last level fired at a
+// raider in front of the hero hurts it, and each item's skill does to the
+// hero or the enemies what its description promises.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/LuaHelper.h"
+#include "logic/Enemy.h"
+#include "logic/Hero.h"
+#include "support/BattleFixture.h"
+#include "template/TemplateMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRaider = 20001;
+const engine::Vec2 kHeroAt(200, 200);
+const engine::Vec2 kRaiderAt(420, 200);
+
+std::string readSource(const fs::path& path) {
+  std::ifstream in(fs::path(WF_SOURCE_DIR) / path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every record of content/data, keyed as the packed data file keys them.
+Json::Value shippedRecords() {
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  Json::Value doc(Json::objectValue);
+  for (const auto& entry : fs::directory_iterator(fs::path(WF_SOURCE_DIR) / "content" / "data")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    Json::Value records;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &records, &errors)) << entry.path() << ": " << errors;
+    for (const Json::Value& r : records) doc[TemplateMgr::memberName(r["sn"].asInt())] = r;
+  }
+  return doc;
+}
+
+// A fresh battle world on the shipped records: the hero, and a raider on the
+// road in front of him.
+struct Arena {
+  Arena() : world(shippedRecords()) {
+    EXPECT_TRUE(LuaHelper::getInstance()->runScript(readSource("content/lua/init.lua"), "init.lua"));
+    hero = world.addHero(kHeroAt);
+    raider = world.addEnemy(kRaiderAt, kRaider);
+    // Never dies, so a weapon's every hit lands on it.
+    raider->setHitPoints(raider->getMaxHitPoints() * 100);
+  }
+  float aimAtRaider() const {
+    const engine::Vec2 d = raider->getPosition() - hero->getPosition();
+    return std::atan2(d.y, d.x);
+  }
+
+  BattleFixture world;
+  Hero* hero = nullptr;
+  Enemy* raider = nullptr;
+};
+
+class ArsenalBattle : public ::testing::Test, public Arena {};
+
+TEST(ArsenalBattleWeapons, EveryWeaponHurtsTheRaiderInFrontAtItsFirstAndLastLevel) {
+  const Json::Value doc = shippedRecords();
+  const Json::Value& all = doc["1.js"]["AllWeapons"];
+  ASSERT_EQ(all.size(), 6u);
+  for (const Json::Value& weapon : all) {
+    const Json::Value& record = doc[TemplateMgr::memberName(weapon.asInt())];
+    for (int level : {1, 10}) {
+      SCOPED_TRACE(record["ShowName"].asString() + " level " + std::to_string(level));
+      Arena arena;
+      const float before = arena.raider->getHitPoints();
+      arena.world.cast(record["WeaponLevelUp"][level - 1]["Skill"].asInt(), arena.hero, arena.aimAtRaider());
+      arena.world.step(90);
+      EXPECT_LT(arena.raider->getHitPoints(), before);
+    }
+  }
+}
+
+TEST_F(ArsenalBattle, ItemsHealShieldAndStrengthenTheHero) {
+  // Medkit: 250 at once.
+  hero->setHitPoints(100);
+  world.cast(41101, hero, 0.0f);
+  world.step(5);  // the skill runs, then the buff starts on the hero's next update
+  EXPECT_FLOAT_EQ(hero->getHitPoints(), 350);
+  // Snake-oil tonic: a little every second.
+  hero->setHitPoints(100);
+  world.cast(41105, hero, 0.0f);
+  world.step(150);
+  EXPECT_GT(hero->getHitPoints(), 100 + hero->getMaxHitPoints() * 0.04f);
+  // Tin shield and firewater raise defence and attack while they last.
+  const float defence = hero->getDefence(), attack = hero->getAttack();
+  world.cast(41106, hero, 0.0f);
+  world.cast(41107, hero, 0.0f);
+  world.step(5);
+  EXPECT_FLOAT_EQ(hero->getDefence(), defence + 40);
+  EXPECT_GT(hero->getAttack(), attack);
+}
+
+TEST_F(ArsenalBattle, DynamiteAndTheFrostFlaskStrikeTheRoadAhead) {
+  for (int skill : {41103, 41104}) {
+    SCOPED_TRACE(skill);
+    const float before = raider->getHitPoints();
+    world.cast(skill, hero, aimAtRaider());
+    world.step(30);
+    EXPECT_LT(raider->getHitPoints(), before);
+  }
+}
+
+}  // namespace
