@@ -1,7 +1,8 @@
 // The shipped arsenal in the battle world: with the real design records and
 // the real damage script, every weapon's first and last level fired at a
-// raider in front of the hero hurts it, and each item's skill does to the
-// hero or the enemies what its description promises.
+// raider in front of the hero hurts it, every enemy's attack hurts the hero,
+// and each item's skill does to the hero or the enemies what its
+// description promises.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -47,13 +48,13 @@ Json::Value shippedRecords() {
   return doc;
 }
 
-// A fresh battle world on the shipped records: the hero, and a raider on the
-// road in front of him.
+// A fresh battle world on the shipped records: the hero, and an enemy (a
+// raider unless told) on the road in front of him.
 struct Arena {
-  Arena() : world(shippedRecords()) {
+  explicit Arena(int enemy = kRaider) : world(shippedRecords()) {
     EXPECT_TRUE(LuaHelper::getInstance()->runScript(readSource("content/lua/init.lua"), "init.lua"));
     hero = world.addHero(kHeroAt);
-    raider = world.addEnemy(kRaiderAt, kRaider);
+    raider = world.addEnemy(kRaiderAt, enemy);
     // Never dies, so a weapon's every hit lands on it.
     raider->setHitPoints(raider->getMaxHitPoints() * 100);
   }
@@ -83,6 +84,22 @@ TEST(ArsenalBattleWeapons, EveryWeaponHurtsTheRaiderInFrontAtItsFirstAndLastLeve
       arena.world.step(90);
       EXPECT_LT(arena.raider->getHitPoints(), before);
     }
+  }
+}
+
+TEST(ArsenalBattleEnemies, EveryEnemysAttackHurtsTheHero) {
+  const Json::Value doc = shippedRecords();
+  for (const std::string& key : doc.getMemberNames()) {
+    const Json::Value& enemy = doc[key];
+    const int sn = enemy["sn"].asInt();
+    if (sn < 20000 || sn >= 21000) continue;
+    SCOPED_TRACE(enemy["ShowName"].asString());
+    Arena arena(sn);
+    const float before = arena.hero->getHitPoints();
+    // Enemy skills aim at the hero and hurt his side (target type 2).
+    arena.world.cast(enemy["CommonKill"].asInt(), arena.raider, arena.aimAtRaider() + 3.14159265f, 2);
+    arena.world.step(120);
+    EXPECT_LT(arena.hero->getHitPoints(), before);
   }
 }
 
