@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,43 @@ TEST(ArsenalBattleEnemies, EveryEnemysAttackHurtsTheHero) {
     arena.world.cast(enemy["CommonKill"].asInt(), arena.raider, arena.aimAtRaider() + 3.14159265f, 2);
     arena.world.step(120);
     EXPECT_LT(arena.hero->getHitPoints(), before);
+  }
+}
+
+// A duel with each kind of boss, the hero at the levels a player can have
+// bought by then (the first two stages with a fresh profile; hero level and
+// trail rifle level only: no equipment, no items, no other weapons): firing as fast as the rifle's cool-down
+// allows, she must bring the boss down with a fifth of her hit points left.
+TEST(ArsenalBattleDuels, TheHeroOutlastsEachBossAtItsPlaceOnTheRoad) {
+  struct Duel {
+    int stage, heroLevel, rifleLevel, boss;
+  };
+  const Duel duels[] = {{30045, 1, 1, 20010}, {30035, 1, 1, 20003}, {30041, 4, 4, 20006},
+                        {30044, 4, 5, 20011}, {30052, 5, 6, 20007}};
+  const Json::Value doc = shippedRecords();
+  const auto frames = [](int ms) { return std::max(1, static_cast<int>(std::ceil(ms / (1000.0 / 60.0)))); };
+  for (const Duel& d : duels) {
+    SCOPED_TRACE("stage " + std::to_string(d.stage));
+    Arena arena(d.boss);
+    Enemy* boss = arena.raider;
+    boss->setHitPoints(boss->getMaxHitPoints());
+    if (boss->getIsFly()) boss->setPosition(engine::Vec2(kRaiderAt.x, 420));
+    arena.hero->setLevel(d.heroLevel);
+    arena.hero->setHitPoints(arena.hero->getMaxHitPoints());
+    const int rifle = doc["40001.js"]["WeaponLevelUp"][d.rifleLevel - 1]["Skill"].asInt();
+    const int cannon = doc[TemplateMgr::memberName(d.boss)]["CommonKill"].asInt();
+    const int heroEvery = frames(doc[TemplateMgr::memberName(rifle)]["CoolDown"].asInt());
+    const int bossEvery = frames(doc[TemplateMgr::memberName(cannon)]["CoolDown"].asInt());
+    int frame = 0;
+    for (; frame < 60 * 90 && boss->getHitPoints() > 0 && arena.hero->getHitPoints() > 0; ++frame) {
+      if (frame % heroEvery == 0) arena.world.cast(rifle, arena.hero, arena.aimAtRaider());
+      if (frame % bossEvery == bossEvery - 1) {
+        arena.world.cast(cannon, boss, arena.aimAtRaider() + 3.14159265f, 2);
+      }
+      arena.world.step(1);
+    }
+    EXPECT_LE(boss->getHitPoints(), 0.0f) << "still standing after " << frame / 60 << " s";
+    EXPECT_GT(arena.hero->getHitPoints(), arena.hero->getMaxHitPoints() * 0.2f) << "after " << frame / 60 << " s";
   }
 }
 
