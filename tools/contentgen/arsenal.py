@@ -227,8 +227,8 @@ def repeater(level):
     count = 1 if level < 6 else 2
     extra = {"Deflection": 4, "Count": 2} if count > 1 else {}
     return skill(41020 + level, f"Fan the Hammer {ROMAN[level - 1]}",
-                 ("Light rounds as fast as the hammer falls" if count == 1 else
-                  "Two light rounds with every pull") + f"; overheats after {heat_max / 60:.1f} s.",
+                 ("Rapid fire" if count == 1 else "Rapid fire, two rounds a shot") +
+                 f"; overheats after {heat_max / 60:.1f} s.",
                  "Let go before the barrel glows red: an overheated gun must cool down.", level,
                  DoubleDamageProbability=real(lerp(6, 12, level)), FocusTargetType=2, CastAction="attack_pistol",
                  HitLightEffect="effect/spark_hit", HitLightEffectScale=0.45, CastAudioEffect="sound/pistol.wav",
@@ -245,7 +245,7 @@ def sprayer(level):
     everything inside it and slows it."""
     radius, angle = ilerp(280, 420, level), ilerp(40, 70, level)
     return skill(41030 + level, f"Brimstone Spray {ROMAN[level - 1]}",
-                 f"A {angle}-degree cone of burning oil, {radius} long, that slows.",
+                 f"A {angle}-degree cone of fire that slows.",
                  "Sweep the cone across a crowd: everything inside it burns." if level < 6 else
                  "Hot oil: most of what it touches is badly slowed.", level,
                  FocusTargetType=3, CastAction="attack_spray", HitLightEffect="effect/ember_hit",
@@ -282,7 +282,7 @@ def lance(level):
     buff = 42027 if level < 4 else (42028 if level < 8 else 42029)
     chance = {42027: 25, 42028: 40, 42029: 60}[buff]
     return skill(41050 + level, f"Frost Beam {ROMAN[level - 1]}",
-                 f"A {width}-long frost beam that chills all it crosses and freezes {chance}%.",
+                 f"A {width}-long frost beam; freezes {chance}%.",
                  "Frozen enemies neither move nor attack." if level < 4 else
                  "Sweep the beam down the road while they stand frozen.", level,
                  DoubleDamageProbability=real(lerp(4, 10, level)), FocusTargetType=3, CastAction="attack_lance",
