@@ -1,5 +1,5 @@
 // Drawing a frame and saving its screenshots.
-#include "engine/app/FrameOutput.h"
+#include "app/FrameOutput.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The window's frame loop and its event handling.
-#include "engine/app/WindowLoop.h"
+#include "app/WindowLoop.h"
 
 #include <algorithm>
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
-#include "engine/app/FrameOutput.h"
+#include "app/FrameOutput.h"
 #include "engine/app/KeyBindings.h"
 #include "engine/base/Clock.h"
 #include "engine/input/KeyDispatcher.h"
