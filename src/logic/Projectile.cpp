@@ -116,5 +116,7 @@ void Projectile::updatePostion(const b2Vec2& bodyPosition) {
   float angle = body_->GetAngle();
   if (v.x != 0.0f || v.y != 0.0f) angle = std::atan(v.y / v.x);
   setRotation(-angle * physics::kRadToDeg);
-  body_->SetTransform(bodyPosition, angle);
+  // Only a turn needs the transform set: setting it moves the body's proxy in
+  // the broad phase, which for a volley would re-pair every shot every step.
+  if (std::fabs(angle - body_->GetAngle()) > 1e-6f) body_->SetTransform(bodyPosition, angle);
 }

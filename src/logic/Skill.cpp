@@ -329,9 +329,9 @@ void Skill::hit(Box2dSprite* target) {
 
 void Skill::hitByProjectiles(Box2dSprite* target) {
   // Every projectile of the volley that found something this frame hits every
-  // target found this frame, each once.
-  const engine::RefVector<Projectile> volley = projectiles_;
-  for (Projectile* p : volley) {
+  // target found this frame, each once. Nothing here takes a projectile off
+  // the list (damage lands when the buff starts), so the list is walked as is.
+  for (Projectile* p : projectiles_) {
     if (!p->getIsFindTarget() || p->getHitTargets().contains(target)) continue;
     const float rotation = p->orbitType == 1 && p->isBoom == 0 ? -(p->getRadians() * physics::kRadToDeg) : 0.0f;
     showHitEffect(p->getPosition(), rotation);
