@@ -264,6 +264,23 @@ TEST(BattleWorldBoom, AShellHitsTheSideItWasFiredAt) {
   EXPECT_LT(bystander->getHitPoints(), 100.0f);
 }
 
+// A shell that strikes a large enemy at its edge bursts there: the enemy it
+// struck is hurt even though its centre lies beyond the blast radius.
+TEST(BattleWorldBoom, TheEnemyStruckIsCaughtByTheBlast) {
+  Json::Value r(Json::objectValue);
+  Json::Value shell = projectileSkill(kShotSN, 900);
+  shell["ChildObject"]["IsBoom"] = 1;
+  shell["ChildObject"]["BoomRadius"] = 5;
+  r["41001.js"] = shell;
+  BattleFixture world(r);
+  Hero* hero = world.addHero(engine::Vec2(200, 300));
+  Enemy* target = world.addEnemy(engine::Vec2(600, 300), kFlierSN);
+  world.step(1);
+  world.cast(kShotSN, hero, 0.0f);
+  world.step(40);
+  EXPECT_LT(target->getHitPoints(), 100.0f);
+}
+
 // ---- skills ----
 
 Json::Value rangeSkill(int sn, int type, int timeSpan) {
@@ -544,6 +561,57 @@ TEST(HeroCasting, TheCastEffectWaitsForSlowWeapons) {
     ASSERT_TRUE(hero->CreateReadySkill());
     ASSERT_NE(hero->Cast(), nullptr);
     EXPECT_EQ(hero->isScheduled("castEffect"), coolDown > 200) << coolDown;
+  }
+}
+
+// ---- the shipped arsenal ----
+
+// Every weapon of the game, at its first, middle and last level, fired into
+// a crowd of the game's own enemies: each shot lands and does damage.
+TEST(ShippedArsenal, EveryWeaponHurtsTheCrowdAtEveryStage) {
+  BattleFixture world{BattleFixture::ShippedData{}};
+  const Json::Value& game = TemplateMgr::getInstance()->getRecord(1);
+  ASSERT_TRUE(game["AllWeapons"].isArray());
+  Hero* hero = world.addHero(engine::Vec2(160, 260));
+  std::vector<Enemy*> crowd;
+  for (int i = 0; i < 12; ++i) {
+    const bool flier = i % 3 == 2;
+    const float x = 280.0f + 50.0f * static_cast<float>(i);
+    Enemy* enemy = world.addEnemy(engine::Vec2(x, flier ? 330.0f : 150.0f), flier ? 20002 : 20001);
+    enemy->setMaxHitPoints(1e6f);
+    enemy->setHitPoints(1e6f);
+    crowd.push_back(enemy);
+  }
+  world.step(2);
+  auto crowdHealth = [&] {
+    float sum = 0;
+    for (Enemy* e : crowd) sum += e->getHitPoints();
+    return sum;
+  };
+  for (const Json::Value& weaponSN : game["AllWeapons"]) {
+    auto weapon = engine::RefPtr<Weapon>::adopt(buildRecord<Weapon>(weaponSN.asInt()));
+    weapon->init();
+    for (int level : {1, 5, 10}) {
+      weapon->setLevel(level);
+      const UWeaponLevelUp* row = weapon->getLevelUp();
+      ASSERT_NE(row, nullptr) << weapon->getSN() << " level " << level;
+      const float before = crowdHealth();
+      auto* skill = buildRecord<Skill>(row->skill);
+      skill->init();
+      skill->setOwner(hero);
+      skill->setTargetType(1);
+      skill->setChargeTimespan(skill->charge.maxTimespan / 2);
+      skill->setRadians(-0.15f);
+      world.layer()->getSkillManager()->addSkill(skill);
+      skill->release();
+      world.step(150);
+      EXPECT_LT(crowdHealth(), before) << "weapon " << weapon->getSN() << " level " << level << " skill "
+                                       << row->skill;
+      for (Enemy* e : crowd) {
+        EXPECT_NE(e->getActionState(), EAS_Dead);
+        e->setHitPoints(1e6f);
+      }
+    }
   }
 }
 

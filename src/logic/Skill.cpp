@@ -376,9 +376,12 @@ void Skill::explode(Projectile* p, Box2dSprite* directTarget) {
     }
     return;
   }
+  // The enemy the shell struck is caught by its own blast even when its
+  // centre lies beyond the radius (a large fighter hit at its edge).
   const engine::RefVector<Enemy> enemies = layer->getEnemys();
   for (Enemy* enemy : enemies) {
-    if (!enemy->getIsActive() || enemy->getActualPosition().distance(at) > radius) continue;
+    const bool struck = enemy == directTarget;
+    if (!struck && (!enemy->getIsActive() || enemy->getActualPosition().distance(at) > radius)) continue;
     enemy->onHitByProjecttile(p);
     addBuffToSprite(enemy);
   }
