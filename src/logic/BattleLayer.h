@@ -121,6 +121,8 @@ class BattleLayer : public engine::Layer {
   virtual bool isCarriageStanding() const { return false; }
   // End-of-battle camera move (the hero's death calls it).
   virtual void switchViewToHero() {}
+  // The hero's death animation starts: the carriage takes its dead state.
+  virtual void onHeroDeadAnimation() {}
   // Settles the stage and opens the result screen.
   virtual void onSceneFinsh() {}
   // Ends the super skill at once (the hero died during it).

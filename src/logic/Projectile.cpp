@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/CreateFunc.h"
+#include "engine/base/Log.h"
 #include "logic/ActionSprite.h"
 #include "logic/BattleLayer.h"
 #include "logic/PhysicsDefs.h"
@@ -67,6 +68,10 @@ void Projectile::setPosition(const engine::Vec2& position) {
 void Projectile::createBody() {
   BattleLayer* layer = BattleLayer::getCurrentBattleLayer();
   if (!layer || !layer->getWorld() || body_) return;
+  if (layer->getWorld()->IsLocked()) {
+    WF_ASSERT(false, "projectile body made inside the world step");
+    return;
+  }
   const ActionSprite* owner = skill_ ? skill_->getOwner() : nullptr;
   const bool heroSide = owner && owner->isHero();
 
