@@ -87,6 +87,9 @@ class BattleLayer : public engine::Layer {
   SkillManager* getSkillManager() const { return skillManager_.get(); }
   // Ends every skill at once (victory: no further skills run).
   void releaseSkillManager();
+  // The hero's death animation starts: the battle puts his carriage into
+  // its dead state (nothing in a bare world).
+  virtual void onHeroDeadAnimation() {}
 
   // ---- what the fighters and skills read ----
   BattleScene* getBattleScene() const { return battleScene_; }
@@ -121,8 +124,6 @@ class BattleLayer : public engine::Layer {
   virtual bool isCarriageStanding() const { return false; }
   // End-of-battle camera move (the hero's death calls it).
   virtual void switchViewToHero() {}
-  // The hero's death animation starts: the carriage takes its dead state.
-  virtual void onHeroDeadAnimation() {}
   // Settles the stage and opens the result screen.
   virtual void onSceneFinsh() {}
   // Ends the super skill at once (the hero died during it).
