@@ -231,18 +231,8 @@ class MapTest : public ::testing::Test {
   }
 
   // A new map screen, shown and entered.
-  BigMapUILayer* showMap() {
-    engine::Scene* scene = engine::screens::create("map", "");
-    EXPECT_NE(scene, nullptr);
-    if (!scene) return nullptr;
-    harness_->show(scene);
-    return map();
-  }
-  BigMapUILayer* map() {
-    engine::Scene* scene = harness_->director().getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<BigMapUILayer*>(scene->getChildren().front());
-  }
+  BigMapUILayer* showMap() { return harness_->showScreen("map") ? map() : nullptr; }
+  BigMapUILayer* map() { return harness_->screenLayer<BigMapUILayer>(); }
   static engine::ui::Button* marker(BigMapUILayer* layer, int sn) {
     return dynamic_cast<engine::ui::Button*>(engine::ui::UIHelper::seekWidgetByTag(layer->getMapContainer(), sn));
   }

@@ -107,18 +107,8 @@ class TitleTest : public ::testing::Test {
   }
 
   // Shows a new title scene and lets it settle.
-  startUILayer* showTitle() {
-    engine::Scene* scene = engine::screens::create("title", "");
-    EXPECT_NE(scene, nullptr);
-    if (!scene) return nullptr;
-    harness_->show(scene);
-    return title();
-  }
-  startUILayer* title() {
-    engine::Scene* scene = harness_->director().getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<startUILayer*>(scene->getChildren().front());
-  }
+  startUILayer* showTitle() { return harness_->showScreen("title") ? title() : nullptr; }
+  startUILayer* title() { return harness_->screenLayer<startUILayer>(); }
   engine::Node* child(const std::string& name) { return harness_->find(name); }
   engine::Node* byTag(engine::Node* node, int tag) {
     if (node->getTag() == tag) return node;

@@ -1,14 +1,16 @@
 // SceneHarness: runs a scene in-process the way the headless runner does —
-// fixed 1/60-second frames on a fixed clock — and lets a test inject touches
-// and inspect the tree.
+// fixed 1/60-second frames on a fixed clock — opens registered screens as
+// --start does, and lets a test inject touches and inspect the tree.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <string>
 
 #include "engine/app/Director.h"
 #include "engine/app/Scene.h"
+#include "engine/app/ScreenRegistry.h"
 #include "engine/app/StateDump.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -39,6 +41,23 @@ class SceneHarness {
     if (director().getRunningScene()) director().replaceScene(scene);
     else director().runWithScene(scene);
     step();
+  }
+
+  // Opens the screen registered as `name` and shows it; null, failing the
+  // test, when nothing is registered under that name.
+  engine::Scene* showScreen(const std::string& name, const std::string& argument = "") {
+    engine::Scene* scene = engine::screens::create(name, argument);
+    EXPECT_NE(scene, nullptr) << "no screen \"" << name << "\"";
+    if (scene) show(scene);
+    return scene;
+  }
+  // The layer a registered screen's scene holds first, as T; null when the
+  // running scene holds something else.
+  template <class T>
+  T* screenLayer() {
+    engine::Scene* scene = director().getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<T*>(scene->getChildren().front());
   }
 
   void step(int frames = 1) {
