@@ -20,6 +20,7 @@
 #include "logic/CutsceneScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/RewardScreens.h"
@@ -123,6 +124,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   Player::getInstance()->init();
 
   registerScreens();
+  DesktopAnswers::registerLinks();
   engine::Scene* first = createFirstScene();
   if (!first) return false;
   director->runWithScene(first);

@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/UILayer.h"
@@ -47,7 +48,7 @@ engine::Label* caption(const std::string& text, float size) {
 std::vector<GalleryScene::Page> GalleryScene::collectPages() {
   std::vector<Page> pages;
   const fs::path root = engine::FileUtils::getInstance()->getResourceRoot();
-  std::vector<std::string> armatures, layouts, stages;
+  std::vector<std::string> armatures, layouts, stages, particles;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
@@ -57,6 +58,10 @@ std::vector<GalleryScene::Page> GalleryScene::collectPages() {
       continue;
     }
     const std::string ext = it->path().extension().string();
+    if (ext == ".plist" && it->path().parent_path().filename() == "particle") {
+      particles.push_back(fs::relative(it->path(), root, ec).generic_string());
+      continue;
+    }
     if (ext != ".ExportJson" && ext != ".json") continue;
     const std::string rel = fs::relative(it->path(), root, ec).generic_string();
     if (fileContains(it->path(), "\"armatures\"")) armatures.push_back(rel);
@@ -72,6 +77,8 @@ std::vector<GalleryScene::Page> GalleryScene::collectPages() {
   for (const auto& file : layouts) pages.push_back({Page::Kind::Layout, file, ""});
   std::sort(stages.begin(), stages.end());
   for (const auto& folder : stages) pages.push_back({Page::Kind::Stage, folder, ""});
+  std::sort(particles.begin(), particles.end());
+  for (const auto& file : particles) pages.push_back({Page::Kind::Particle, file, ""});
   return pages;
 }
 
@@ -144,6 +151,7 @@ void GalleryScene::showPage(int index) {
   const Page& page = pages_[static_cast<std::size_t>(current_)];
   if (page.kind == Page::Kind::Armature) showArmaturePage(page);
   else if (page.kind == Page::Kind::Stage) showStagePage(page);
+  else if (page.kind == Page::Kind::Particle) showParticlePage(page);
   else showLayoutPage(page);
   const std::string title = std::to_string(current_ + 1) + "/" + std::to_string(n) + "  " + page.file +
                             (page.armature.empty() ? "" : "  (" + page.armature + ")");
@@ -266,6 +274,26 @@ void GalleryScene::showStagePage(const Page& page) {
       }
     }
     content_->addChild(armature, 3);
+  }
+}
+
+void GalleryScene::showParticlePage(const Page& page) {
+  const float w = getContentSize().width, h = getContentSize().height;
+  auto* system = engine::ParticleSystem::create(page.file);
+  if (!system) {
+    if (auto* bad = caption("cannot load " + page.file + " (see the log)", 22)) {
+      bad->setPosition(w / 2, h / 2);
+      content_->addChild(bad);
+    }
+    return;
+  }
+  // The battle stops an area's emitter after a moment; here it runs on.
+  system->setDuration(-1);
+  system->setPosition(w * 0.25f, h / 2);
+  content_->addChild(system);
+  if (auto* note = caption("runs without end here; the battle turns it to the aim and stops it", 16)) {
+    note->setPosition(w / 2, 44);
+    content_->addChild(note);
   }
 }
 

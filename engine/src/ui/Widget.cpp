@@ -136,6 +136,18 @@ void Widget::resetPressState() {
   setHighlighted(false);
 }
 
+bool Widget::simulateTap() {
+  for (const Node* n = this; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  if (!enabled_ || !touchEnabled_) return false;
+  RefPtr<Widget> keep(this);
+  pressScaleX_ = getScaleX();
+  pressScaleY_ = getScaleY();
+  fireTouchEvent(TouchEventType::BEGAN);
+  fireTouchEvent(TouchEventType::ENDED);
+  return true;
+}
+
 void Widget::fireTouchEvent(TouchEventType type) {
   if (!listener_) return;
   // The listener may remove this widget or replace the listener itself.
