@@ -252,14 +252,7 @@ class MapTest : public ::testing::Test {
 
   template <class T>
   T* find() {
-    return dynamic_cast<T*>(findClass(harness_->director().getRunningScene(), typeid(T)));
-  }
-  static engine::Node* findClass(engine::Node* node, const std::type_info& type) {
-    if (!node) return nullptr;
-    if (typeid(*node) == type) return node;
-    for (engine::Node* c : node->getChildren())
-      if (engine::Node* hit = findClass(c, type)) return hit;
-    return nullptr;
+    return harness_->findOfType<T>();
   }
   engine::ui::Widget* widget(const std::string& name) {
     return dynamic_cast<engine::ui::Widget*>(harness_->find(name));

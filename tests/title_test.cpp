@@ -131,14 +131,7 @@ class TitleTest : public ::testing::Test {
 
   template <class T>
   T* dialog() {
-    return dynamic_cast<T*>(findClass(harness_->director().getRunningScene(), typeid(T)));
-  }
-  static engine::Node* findClass(engine::Node* node, const std::type_info& type) {
-    if (!node) return nullptr;
-    if (typeid(*node) == type) return node;
-    for (engine::Node* c : node->getChildren())
-      if (engine::Node* hit = findClass(c, type)) return hit;
-    return nullptr;
+    return harness_->findOfType<T>();
   }
   // Opens the settings and waits for the panel to land.
   settingLayer* openSettings() {

@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <typeinfo>
 
 #include "engine/app/Director.h"
 #include "engine/app/Scene.h"
@@ -83,10 +84,23 @@ class SceneHarness {
     return scene ? findIn(scene, name) : nullptr;
   }
 
+  // The first node of exactly type T in the running scene, depth first.
+  template <class T>
+  T* findOfType() {
+    return dynamic_cast<T*>(findOfType(director().getRunningScene(), typeid(T)));
+  }
+
   Json::Value dump() { return engine::state_dump::build(director().getTotalFrames()); }
 
  private:
   engine::TouchDispatcher& touches() { return director().getTouchDispatcher(); }
+  static engine::Node* findOfType(engine::Node* node, const std::type_info& type) {
+    if (!node) return nullptr;
+    if (typeid(*node) == type) return node;
+    for (engine::Node* child : node->getChildren())
+      if (engine::Node* hit = findOfType(child, type)) return hit;
+    return nullptr;
+  }
   static engine::Node* findIn(engine::Node* node, const std::string& name) {
     if (node->getName() == name) return node;
     for (engine::Node* child : node->getChildren())
