@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "support/ScratchResourceRoot.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -52,11 +54,9 @@ constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255,
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("wf_render_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_);
-    savedRoot_ = FileUtils::getInstance()->getResourceRoot();
-    FileUtils::getInstance()->setResourceRoot(root_.string());
+    resources_.emplace("wf-render");
+    ASSERT_TRUE(resources_->ok());
+    root_ = resources_->path();
     renderer_ = Renderer::createOffscreen(960, 640);
     ASSERT_NE(renderer_, nullptr);
     ASSERT_EQ(Renderer::getCurrent(), renderer_.get());
@@ -67,9 +67,7 @@ class RenderTest : public ::testing::Test {
     scene_.reset();
     pool_.reset();
     renderer_.reset();
-    FileUtils::getInstance()->setResourceRoot(savedRoot_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    resources_.reset();
   }
 
   // A picture in the resource root; `pixel` gets image coordinates (top-left origin).
@@ -108,8 +106,8 @@ class RenderTest : public ::testing::Test {
   // The pixel whose design-space bottom-left corner is (x, y).
   Color4B at(int x, int y) const { return renderer_->readPixel(x, 639 - y); }
 
+  std::optional<ScratchResourceRoot> resources_;
   fs::path root_;
-  std::string savedRoot_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<AutoreleasePool> pool_ = std::make_unique<AutoreleasePool>();
   RefPtr<Node> scene_;
