@@ -89,6 +89,11 @@ void PauseUILayer::onEnter() {
   // start (the super skill's intro, the hero's death, the victory) under an
   // opening panel.
   freezeScene();
+  // The panel slides in real time even during the victory's slow motion;
+  // the world's pace comes back with the world.
+  engine::Scheduler& scheduler = engine::Director::getInstance()->getScheduler();
+  savedTimeScale_ = scheduler.getTimeScale();
+  scheduler.setTimeScale(1.0f);
 
   const engine::Vec2 home = panel_->getPosition();
   panel_->setPosition(home + engine::Vec2(0.0f, kPanelLift));
@@ -135,6 +140,7 @@ void PauseUILayer::aniCallBack() { engine::Director::getInstance()->pause(); }
 
 void PauseUILayer::close() {
   engine::Director::getInstance()->resume();
+  engine::Director::getInstance()->getScheduler().setTimeScale(savedTimeScale_);
   thawScene();
   removeFromParent();
 }

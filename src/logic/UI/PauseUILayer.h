@@ -65,4 +65,5 @@ class PauseUILayer : public engine::Layer {
   // The nodes this panel paused (those already paused, e.g. by the
   // tutorial, are left alone and stay paused after it).
   std::vector<engine::RefPtr<engine::Node>> frozen_;
+  float savedTimeScale_ = 1.0f;
 };
