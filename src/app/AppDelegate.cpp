@@ -21,6 +21,7 @@
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/ResultScreens.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/RewardScreens.h"
 #include "logic/UI/TitleScreens.h"
@@ -49,6 +50,7 @@ void registerScreens() {
   registerTitleScreens();
   registerRewardScreens();
   registerMapScreens();
+  registerResultScreens();
 }
 
 // Tells the player why the game cannot start: the data file is missing, or
