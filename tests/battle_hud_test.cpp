@@ -1,16 +1,19 @@
 // The battle's standalone interface pieces: where the aiming marker aims, the
 // hit-point bar's fill, the blade trail's points and ribbon, the stroke turn
-// that rings the blade, and the pause panel (freeze, knob, resume, quit).
+// that rings the blade, the pause panel (freeze, knob, resume, quit), the
+// combo display and the weapon slots' cool-down gears.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "common/SoundMgr.h"
 #include "engine/app/Scene.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -23,15 +26,20 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/UIHelper.h"
 #include "engine/ui/UILayer.h"
 #include "logic/ActionSprite.h"
 #include "logic/Aiming.h"
 #include "logic/BladeTrail.h"
 #include "logic/ChargeProgress.h"
 #include "logic/SlashStroke.h"
+#include "logic/UI/ComboDisplay.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/HitpointBar.h"
 #include "logic/UI/PauseUILayer.h"
+#include "logic/UI/WeaponCDAnimation.h"
 #include "support/SceneHarness.h"
 #include "support/TempDir.h"
 #include "template/TemplateMgr.h"
@@ -395,4 +403,125 @@ TEST_F(BattleHudTest, QuitGoesToTheMapAtFullSpeed) {
   EXPECT_EQ(harness_->director().getScheduler().getTimeScale(), 1.0f);
   harness_->stepSeconds(1.0f);
   EXPECT_NE(findClass(harness_->director().getRunningScene(), "BigMapUILayer"), nullptr);
+}
+
+// --- Combo display ---
+
+TEST_F(BattleHudTest, ComboSequenceShowsBurstPopsNumbersAndClearsOnABreak) {
+  ASSERT_TRUE(engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("ui/battle_ui/combo111.ExportJson"));
+  auto* root = engine::ui::GUIReader::widgetFromJsonFile("ui/battle_ui/battle_ui.ExportJson");
+  ASSERT_NE(root, nullptr);
+  auto* layer = engine::ui::UILayer::create();
+  layer->addWidget(root);
+  auto* scene = engine::Scene::create();
+  scene->addChild(layer);
+  harness_->show(scene);
+  engine::ui::Widget* anchor = engine::ui::UIHelper::seekWidgetByName(root, "img_combo");
+  ASSERT_NE(anchor, nullptr);
+  ComboDisplay combo(anchor);
+  const auto numbersOnScreen = [&] {
+    int n = 0;
+    for (engine::Node* child : anchor->getParent()->getChildren())
+      if (child->getName() == "lab_combo" && child->isVisible()) ++n;
+    return n;
+  };
+
+  combo.update(0);
+  EXPECT_EQ(combo.getArmature(), nullptr);
+  combo.update(1);
+  ASSERT_NE(combo.getArmature(), nullptr) << "a new combo shows the burst";
+  ASSERT_NE(combo.getNumber(), nullptr);
+  EXPECT_EQ(combo.getArmature()->getPosition(), anchor->getPosition() + Vec2(0, -50));
+  EXPECT_EQ(combo.getNumber()->getPosition(), anchor->getPosition() + Vec2(150, -10));
+  EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(combo.getNumber())->getStringValue(), "1");
+  engine::Node* burst = combo.getArmature();
+
+  combo.update(2);
+  EXPECT_EQ(combo.getArmature(), burst) << "the same burst";
+  EXPECT_FALSE(combo.getNumber()->isVisible()) << "a copy pops in its place";
+  EXPECT_EQ(numbersOnScreen(), 1);
+  harness_->stepSeconds(0.4f);
+  EXPECT_TRUE(combo.getNumber()->isVisible()) << "and goes when it has popped";
+  EXPECT_EQ(numbersOnScreen(), 1);
+  combo.update(3);
+  combo.update(3);  // the same count again: nothing new
+  harness_->stepSeconds(0.4f);
+  EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(combo.getNumber())->getStringValue(), "3");
+  EXPECT_EQ(numbersOnScreen(), 1);
+
+  combo.update(0);
+  EXPECT_EQ(combo.getArmature(), nullptr);
+  EXPECT_EQ(combo.getNumber(), nullptr);
+  EXPECT_EQ(numbersOnScreen(), 0);
+  combo.update(1);
+  EXPECT_NE(combo.getArmature(), nullptr) << "the next combo shows again";
+  combo.update(0);
+  combo.update(1);
+  EXPECT_NE(combo.getArmature(), nullptr) << "even when it starts at the count the last one ended on";
+}
+
+// --- Weapon cool-down gears ---
+
+TEST_F(BattleHudTest, CoolDownGearsBlinkForLongCoolDownsAndStayForOverheat) {
+  ASSERT_TRUE(engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("armature/moxing/chilun.ExportJson"));
+  auto* scene = engine::Scene::create();
+  WeaponCDAnimation* gears = WeaponCDAnimation::create();
+  ASSERT_NE(gears, nullptr);
+  scene->addChild(gears);
+  harness_->show(scene);
+  engine::RefPtr<engine::ProgressTimer> heatBar(
+      engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("icon/overheat.png")));
+  engine::ProgressTimer* heat = heatBar.get();
+
+  // Over `frames` frames: how many show the gears solid, and how often they
+  // come back after fading.
+  const auto run = [&](WeaponCDAnimation::SlotState state, int frames) {
+    int solid = 0, returns = 0;
+    bool faded = false;
+    for (int i = 0; i < frames; ++i) {
+      WeaponCDAnimation::followSlot(*gears, heat, state);
+      harness_->step();
+      const bool isSolid = gears->getIsShown() && gears->getOpacity() > 200;
+      if (isSolid && faded) ++returns;
+      faded = !isSolid;
+      solid += isSolid;
+    }
+    return std::pair{solid, returns};
+  };
+  WeaponCDAnimation::SlotState cooling;
+  cooling.inCD = true;
+  cooling.coolDown = 1000;
+  const auto [solid, returns] = run(cooling, 60);
+  EXPECT_GT(returns, 3) << "blinks: shown, faded, shown again";
+  EXPECT_LT(solid, 50);
+  WeaponCDAnimation::SlotState idle;
+  idle.coolDown = 1000;
+  run(idle, 10);
+  EXPECT_FALSE(gears->getIsShown()) << "gone once the cool-down ends";
+
+  // A short cool-down never shows them.
+  WeaponCDAnimation::SlotState quick;
+  quick.inCD = true;
+  quick.coolDown = 300;
+  EXPECT_EQ(run(quick, 30).first, 0);
+
+  // Overheated: shown (the bar emptied) and kept while forced to cool.
+  heat->setPercentage(90);
+  WeaponCDAnimation::SlotState hot;
+  hot.inForceCD = true;
+  hot.coolDown = 300;
+  hot.overheatProtect = true;
+  hot.overheatPercent = 100;
+  WeaponCDAnimation::followSlot(*gears, heat, hot);
+  EXPECT_TRUE(gears->getIsShown());
+  EXPECT_EQ(heat->getPercentage(), 0.0f);
+  EXPECT_EQ(run(hot, 30).first, 30) << "solid all the time";
+  // Cooled down: the bar follows the heat again.
+  WeaponCDAnimation::SlotState warm;
+  warm.coolDown = 300;
+  warm.overheatProtect = true;
+  warm.overheatPercent = 40;
+  run(warm, 10);
+  EXPECT_FALSE(gears->getIsShown());
+  EXPECT_FLOAT_EQ(heat->getPercentage(), 40.0f);
 }

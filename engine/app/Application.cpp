@@ -59,8 +59,11 @@ void inject(const InputEvent& e, AppDelegate& delegate) {
     case InputEvent::Kind::Up: touches.touchesEnded(sample); break;
     case InputEvent::Kind::Cancel: touches.touchesCancelled(sample); break;
     case InputEvent::Kind::Key:
-      if (e.key == "background") delegate.applicationDidEnterBackground();
-      else if (e.key == "foreground") delegate.applicationWillEnterForeground();
+      if (e.key == "background") {
+        // The game hears it first, so a running battle can pause itself.
+        defaultKeyDispatcher().dispatch("focus_lost");
+        delegate.applicationDidEnterBackground();
+      } else if (e.key == "foreground") delegate.applicationWillEnterForeground();
       else defaultKeyDispatcher().dispatch(e.key);
       break;
   }
@@ -201,8 +204,12 @@ class WindowLoop {
   void setBackground(bool background) {
     if (background == background_) return;
     background_ = background;
-    if (background) delegate_.applicationDidEnterBackground();
-    else delegate_.applicationWillEnterForeground();
+    if (background) {
+      defaultKeyDispatcher().dispatch("focus_lost");
+      delegate_.applicationDidEnterBackground();
+    } else {
+      delegate_.applicationWillEnterForeground();
+    }
   }
 
   void resized() {
@@ -222,6 +229,8 @@ class WindowLoop {
           // losing focus alone is not.
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
+          // A battle pauses itself on it (no battle runs on unseen).
+          case SDL_WINDOWEVENT_FOCUS_LOST: defaultKeyDispatcher().dispatch("focus_lost"); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED: setBackground(false); break;
@@ -275,6 +284,14 @@ class WindowLoop {
           case SDLK_UP: defaultKeyDispatcher().dispatch("up"); break;
           case SDLK_DOWN: defaultKeyDispatcher().dispatch("down"); break;
           case SDLK_RETURN: defaultKeyDispatcher().dispatch("enter"); break;
+          // Battle controls: weapons, item slots, the super skill.
+          case SDLK_1: defaultKeyDispatcher().dispatch("1"); break;
+          case SDLK_2: defaultKeyDispatcher().dispatch("2"); break;
+          case SDLK_3: defaultKeyDispatcher().dispatch("3"); break;
+          case SDLK_q: defaultKeyDispatcher().dispatch("q"); break;
+          case SDLK_w: defaultKeyDispatcher().dispatch("w"); break;
+          case SDLK_e: defaultKeyDispatcher().dispatch("e"); break;
+          case SDLK_SPACE: defaultKeyDispatcher().dispatch("space"); break;
           default: break;
         }
         break;
