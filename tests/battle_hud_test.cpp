@@ -90,6 +90,8 @@ class BattleHudTest : public ::testing::Test {
 // A fighter whose hit points the test sets.
 class Dummy : public ActionSprite {
  public:
+  void knockout(Skill*) override {}
+  engine::Vec2 getCastPosition() override { return getPosition(); }
   static Dummy* create() {
     auto* d = new Dummy();
     d->autorelease();

@@ -125,6 +125,12 @@ class BattleLayer : public engine::Layer {
   virtual void onSceneFinsh() {}
   // Ends the super skill at once (the hero died during it).
   virtual void forceEndSuperSkill() { isInSuperSkillState_ = false; }
+  // Kills in the current combo, as the battle UI shows it.
+  virtual int getComboCount() const { return 0; }
+  // Freezes and thaws the fight (the layer, the carriage, the hero, the
+  // enemies) around the super skill's banners and the tutorial.
+  virtual void pasue() { pauseRecursively(); }
+  virtual void resumeFight() { resumeRecursively(); }
 
  protected:
   explicit BattleLayer(BattleScene* scene);

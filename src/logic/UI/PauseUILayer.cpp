@@ -11,6 +11,7 @@
 #include "engine/app/Scene.h"
 #include "engine/app/Transition.h"
 #include "engine/base/Log.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Layout.h"
@@ -103,9 +104,16 @@ void PauseUILayer::onEnter() {
                                              engine::DelayTime::create(0.1f),
                                              engine::CallFunc::create([this] { aniCallBack(); })}));
   AdsMgr::getInstance()->javaShowMyAdOnGift();
+  engine::defaultKeyDispatcher().addListener(this, [this](const std::string& key) { return onKey(key); });
+}
+
+bool PauseUILayer::onKey(const std::string& key) {
+  if (key == "back") rePlayCallback(nullptr, kTouchEnded);
+  return true;
 }
 
 void PauseUILayer::onExit() {
+  engine::defaultKeyDispatcher().removeListener(this);
   thawScene();
   Layer::onExit();
 }
@@ -138,7 +146,7 @@ void PauseUILayer::thawScene() {
 
 void PauseUILayer::aniCallBack() { engine::Director::getInstance()->pause(); }
 
-void PauseUILayer::close() {
+void PauseUILayer::resumeBattle() {
   engine::Director::getInstance()->resume();
   engine::Director::getInstance()->getScheduler().setTimeScale(savedTimeScale_);
   thawScene();
@@ -149,7 +157,7 @@ void PauseUILayer::rePlayCallback(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded) return;
   playClick();
-  close();
+  resumeBattle();
 }
 
 void PauseUILayer::reEndCallback(engine::Ref* sender, int type) {
@@ -164,7 +172,7 @@ void PauseUILayer::reEndCallback(engine::Ref* sender, int type) {
   engine::Scene* map = BigMapUILayer::createScene();
   if (!map) {
     WF_LOG_ERROR(kTag, "the world map could not be built; the battle goes on");
-    close();
+    resumeBattle();
     return;
   }
   director->replaceScene(engine::TransitionFade::create(kFadeSeconds, map));
