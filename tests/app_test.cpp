@@ -159,6 +159,9 @@ TEST(Gallery, PagesThroughArmaturesAndLayoutsWithScreenshots) {
   for (Json::ArrayIndex i = 0; i < list.size(); ++i)
     if (list[i].asString() == "ui/sample/sample.ExportJson") layoutPage = static_cast<int>(i);
   ASSERT_GE(layoutPage, 1) << "the sample layout is listed after the armatures";
+  // Stage folders come last, one page each.
+  ASSERT_GT(list.size(), 0u);
+  EXPECT_EQ(list[list.size() - 1].asString().rfind("map/", 0), 0u) << list[list.size() - 1].asString();
   std::ofstream(script) << "2 key right\n";
   const auto turned = runGame("--start gallery:" + std::to_string(layoutPage) + " --frames 5 --input " + script.string(),
                               "gallery2");
