@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,7 +315,16 @@ TEST_F(SuperSkillTest, PhasesFreezeTheBattleThenSlashForMaxPowerTimesAHundred) {
   EXPECT_TRUE(world_->layer()->isPaused()) << "the intro freezes the battle";
   EXPECT_EQ(hero_->getHeroActionState(), EHAS_SuperSkill);
   EXPECT_FALSE(layer_->isSlashing());
-  h().stepSeconds(3.1f);
+  h().stepSeconds(1.5f);
+  // The banner is on screen, the portrait sliding in; set the variable to a
+  // PNG path to look at it.
+  renderer_->drawScene(h().director().getRunningScene());
+  if (const char* shot = std::getenv("WF_SUPERSKILL_SHOT")) {
+    EXPECT_TRUE(renderer_->saveScreenshot(shot));
+  }
+  const Vec2 mid = renderer_->designToTarget(Vec2(900, 320));
+  EXPECT_GT(renderer_->readPixel(static_cast<int>(mid.x), static_cast<int>(mid.y)).a, 0) << "the banner is drawn";
+  h().stepSeconds(1.6f);
   EXPECT_TRUE(layer_->isSlashing());
   EXPECT_FALSE(world_->layer()->isPaused());
   h().stepSeconds(3.0f);
