@@ -187,6 +187,23 @@ TEST_F(BattleUITest, TouchesOnControlsDoNotAim) {
   EXPECT_EQ(hero_->getCurrentWeaponIndex(), 1) << "the tap switched the weapon";
 }
 
+TEST_F(BattleUITest, SlotsSitOnTheirBoards) {
+  showUI();
+  world_->step();
+  renderer_->drawScene(h().director().getRunningScene());
+  if (const char* shot = std::getenv("WF_BATTLE_UI_SHOT")) {
+    EXPECT_TRUE(renderer_->saveScreenshot(shot));
+  }
+  const auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+  };
+  const engine::Rect weapons = ui_->getInnerLayer()->getWidgetByName("img_weapon_board")->getWorldBoundingBox();
+  const engine::Rect items = ui_->getInnerLayer()->getWidgetByName("img_item_board")->getWorldBoundingBox();
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(inside(ui_->getWeaponIcon(i)->getWorldBoundingBox(), weapons)) << i;
+  EXPECT_TRUE(inside(ui_->getItemIcon(0)->getWorldBoundingBox(), items));
+}
+
 TEST_F(BattleUITest, WeaponSlotsSwitchAndMarkTheWeaponInHand) {
   showUI();
   const auto lit = [this](int i) {

@@ -222,7 +222,18 @@ bool BattleUILayer::initWeaponColumn(Hero* hero) {
     light->setVisible(i == static_cast<std::size_t>(hero->getCurrentWeaponIndex()));
     highlights_.emplace_back(light);
   }
+  fitBoard("img_weapon_board", engine::Size(0.0f, column->getContentSize().height), weapons.empty());
   return true;
+}
+
+void BattleUILayer::fitBoard(const char* name, const engine::Size& grow, bool empty) {
+  // The plank behind the slots is as long as the slots carried.
+  Widget* board = uiLayer_->getWidgetByName(name);
+  if (!board) return;
+  board->setVisible(!empty);
+  const engine::Size size = board->getContentSize();
+  board->setSize(engine::Size(grow.width > 0.0f ? grow.width + kBoardMargin : size.width,
+                              grow.height > 0.0f ? grow.height + kBoardMargin : size.height));
 }
 
 bool BattleUILayer::initItemRow(Hero* hero) {
@@ -253,6 +264,7 @@ bool BattleUILayer::initItemRow(Hero* hero) {
     icon->addTouchEventListener([this](engine::Ref* sender, int type) { itemTouchEvent(sender, type); });
     itemIcons_.push_back(icon);
   }
+  fitBoard("img_item_board", engine::Size(row->getContentSize().width, 0.0f), items.empty());
   return true;
 }
 

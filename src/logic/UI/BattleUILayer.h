@@ -15,6 +15,7 @@
 #include "engine/render/Layer.h"
 
 namespace engine {
+struct Size;
 class ProgressTimer;
 class Ref;
 class Sprite;
@@ -50,6 +51,7 @@ class BattleUILayer : public engine::Layer {
   // The tutorial step that asks for a weapon switch in the first battle.
   static constexpr int kWeaponTeachStep = 41;
   static constexpr int kNoTouch = -1;
+  static constexpr float kBoardMargin = 20.0f;
 
   // Null when the layout, a widget it needs or the marker is missing (logged).
   static BattleUILayer* create();
@@ -116,6 +118,7 @@ class BattleUILayer : public engine::Layer {
   BattleUILayer();
   bool initWeaponColumn(Hero* hero);
   bool initItemRow(Hero* hero);
+  void fitBoard(const char* name, const engine::Size& grow, bool empty);
   void updateProgress();
   void updateWeaponSlots(Hero* hero);
   void updateSuperSkillButton(Hero* hero);
