@@ -40,8 +40,7 @@
 #include "logic/UI/HitpointBar.h"
 #include "logic/UI/PauseUILayer.h"
 #include "logic/UI/WeaponCDAnimation.h"
-#include "support/SceneHarness.h"
-#include "support/TempDir.h"
+#include "support/ScreenEnvironment.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -52,39 +51,22 @@ namespace {
 class BattleHudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir("wf-hud");
-    ASSERT_FALSE(dir_.empty());
-    oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
-    engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
-    engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
-    audio_ = engine::AudioEngine::init(engine::AudioEngine::Backend::Null)->getNullBackend();
-    harness_ = std::make_unique<SceneHarness>();
-    renderer_ = engine::Renderer::createOffscreen(960, 640);
-    ASSERT_NE(renderer_, nullptr);
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("vorn0.plist"));
+    env_ = std::make_unique<ScreenEnvironment>("wf-hud");
+    ASSERT_TRUE(env_->ready());
+    harness_ = &env_->harness();
     ASSERT_NE(TemplateMgr::getInstance(), nullptr);
     SoundMgr::getInstance();
     Game::getInstance();
   }
   void TearDown() override {
-    harness_.reset();
-    engine::drainCurrentPool();
-    engine::ui::ActionManagerEx::destroyInstance();
     SoundMgr::purge();
     Game::gameRelease();
     TemplateMgr::release();
-    renderer_.reset();
-    engine::AudioEngine::end();
-    engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
-    fs::remove_all(dir_);
+    env_.reset();
   }
 
-  fs::path dir_;
-  std::string oldRoot_;
-  engine::NullAudioBackend* audio_ = nullptr;
-  std::unique_ptr<SceneHarness> harness_;
-  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<ScreenEnvironment> env_;
+  SceneHarness* harness_ = nullptr;
 };
 
 // A fighter whose hit points the test sets.

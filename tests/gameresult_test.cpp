@@ -32,8 +32,7 @@
 #include "logic/ResultScreens.h"
 #include "logic/UI/Game.h"
 #include "support/LogCapture.h"
-#include "support/SceneHarness.h"
-#include "support/TempDir.h"
+#include "support/ScreenEnvironment.h"
 #include "template/TemplateMgr.h"
 
 namespace fs = std::filesystem;
@@ -81,32 +80,18 @@ std::string testDocument(bool withPanelSounds) {
 class GameResultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir("wf-result");
-    ASSERT_FALSE(dir_.empty());
-    oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
-    engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
-    engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
-    audio_ = engine::AudioEngine::init(engine::AudioEngine::Backend::Null)->getNullBackend();
-    harness_ = std::make_unique<SceneHarness>();
-    renderer_ = engine::Renderer::createOffscreen(960, 640);
-    ASSERT_NE(renderer_, nullptr);
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("vorn0.plist"));
+    env_ = std::make_unique<ScreenEnvironment>("wf-result");
+    ASSERT_TRUE(env_->ready());
+    harness_ = &env_->harness();
+    audio_ = &env_->audio();
     load(true);
   }
   void TearDown() override {
-    harness_.reset();
-    engine::drainCurrentPool();
-    engine::ui::ActionManagerEx::destroyInstance();
     SoundMgr::purge();
     Player::release();
     Game::gameRelease();
     TemplateMgr::release();
-    engine::drainCurrentPool();
-    renderer_.reset();
-    engine::AudioEngine::end();
-    engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
-    fs::remove_all(dir_);
+    env_.reset();
   }
 
   void load(bool withPanelSounds) {
@@ -152,11 +137,9 @@ class GameResultTest : public ::testing::Test {
     }));
   }
 
-  fs::path dir_;
-  std::string oldRoot_;
+  std::unique_ptr<ScreenEnvironment> env_;
+  SceneHarness* harness_ = nullptr;
   engine::NullAudioBackend* audio_ = nullptr;
-  std::unique_ptr<SceneHarness> harness_;
-  std::unique_ptr<engine::Renderer> renderer_;
   bool loaded_ = false;
 };
 
@@ -253,7 +236,7 @@ TEST_F(GameResultTest, TapsLeaveForTheMapOnlyAfterFiveSeconds) {
 
 TEST_F(GameResultTest, AnUnbuildablePanelLeadsToTheMap) {
   // A resource root whose result layout lacks the unlock caption (tag 20).
-  const fs::path root = dir_ / "res";
+  const fs::path root = env_->dir() / "res";
   fs::create_directories(root / "ui" / "gameresult");
   for (const auto& entry : fs::directory_iterator(WF_TEST_RES_DIR))
     if (entry.path().filename() != "ui") fs::create_symlink(entry.path(), root / entry.path().filename());
