@@ -23,6 +23,10 @@ Registry makeRecipeRegistry() {
   registerCampaignMusicRecipes(registry);
   registerBattleUiRecipes(registry);
   registerSuperSkillRecipes(registry);
+  registerEnemyRecipes(registry);
+  registerBattleEffectRecipes(registry);
+  registerStageRecipes(registry);
+  registerArsenalIconRecipes(registry);
   return registry;
 }
 

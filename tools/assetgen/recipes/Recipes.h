@@ -29,6 +29,10 @@ void registerCampaignSoundRecipes(Registry& registry);  // recipes/sounds_campai
 void registerCampaignMusicRecipes(Registry& registry);  // recipes/music_campaign.cpp
 void registerBattleUiRecipes(Registry& registry);  // recipes/battle_ui.cpp
 void registerSuperSkillRecipes(Registry& registry);  // recipes/superskill.cpp
+void registerEnemyRecipes(Registry& registry);    // recipes/enemies.cpp
+void registerBattleEffectRecipes(Registry& registry);  // recipes/battle_effects.cpp
+void registerStageRecipes(Registry& registry);    // recipes/stages.cpp
+void registerArsenalIconRecipes(Registry& registry);  // recipes/arsenal_icons.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
