@@ -25,6 +25,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "support/ContentData.h"
 
 using namespace engine;
 
@@ -36,18 +37,10 @@ constexpr float kFlierFloor = 349;
 // The widest screen the game supports shows this much of a stage at once.
 constexpr float kWideScreenWidth = 1138;
 
-Json::Value readData(const std::string& file) {
-  std::ifstream in(std::string(WF_SOURCE_DIR) + "/content/data/" + file);
-  Json::CharReaderBuilder builder;
-  Json::Value root;
-  std::string errors;
-  EXPECT_TRUE(in && Json::parseFromStream(builder, in, &root, &errors)) << file << ": " << errors;
-  return root;
-}
 
 std::map<int, Json::Value> bySerial(const std::string& file) {
   std::map<int, Json::Value> out;
-  for (const Json::Value& r : readData(file)) out[r["sn"].asInt()] = r;
+  for (const Json::Value& r : readContentData(file)) out[r["sn"].asInt()] = r;
   return out;
 }
 

@@ -997,21 +997,32 @@ TEST_F(ContentTest, SkillsAndBuffsHoldWhatTheBattleReads) {
     if (skill->isOverHeatProtect == 1) {
       // The heat bar divides by the maximum; cooling must also bring it down.
       EXPECT_GT(skill->overHeat.maxOverHeatValue, 0);
-      EXPECT_GT(skill->overHeat.heatUpVelocity, 0.0f);
-      EXPECT_GT(skill->overHeat.coolDownVelocity, 0.0f);
+      // Heat is a whole number and each frame's change is truncated: at 60
+      // frames a second a velocity must bring more than 1 a frame (with room
+      // for a short frame) or the bar never moves.
+      EXPECT_GE(skill->overHeat.heatUpVelocity / 60, 1.05f);
+      EXPECT_GE(skill->overHeat.coolDownVelocity / 60, 1.05f);
     }
-    if (skill->isCharge == 1) EXPECT_GT(skill->charge.maxTimespan, 0);
+    if (skill->isCharge == 1) {
+      EXPECT_GT(skill->charge.maxTimespan, 0);
+    }
     if (skill->focusTargetType == 2) {
       EXPECT_FALSE(skill->childObject.model.empty());
       EXPECT_GT(skill->childObject.speed, 0);
       EXPECT_GE(skill->childObject.count, 1);
       EXPECT_GT(skill->childObject.modelScale, 0.0f);
-      if (skill->childObject.isBoom == 1) EXPECT_GT(skill->childObject.boomRadius, 0);
+      if (skill->childObject.isBoom == 1) {
+        EXPECT_GT(skill->childObject.boomRadius, 0);
+      }
     }
     if (skill->focusTargetType == 3) {
       EXPECT_TRUE(skill->range.rangeType == 2 || skill->range.rangeType == 3) << skill->range.rangeType;
-      if (skill->range.rangeType == 2) EXPECT_TRUE(skill->range.radius > 0 && skill->range.angle > 0);
-      if (skill->range.rangeType == 3) EXPECT_TRUE(skill->range.width > 0 && skill->range.height > 0);
+      if (skill->range.rangeType == 2) {
+        EXPECT_TRUE(skill->range.radius > 0 && skill->range.angle > 0);
+      }
+      if (skill->range.rangeType == 3) {
+        EXPECT_TRUE(skill->range.width > 0 && skill->range.height > 0);
+      }
     }
     // Every hit deals its damage through its buff.
     if (skill->focusTargetType >= 2) {
@@ -1028,10 +1039,14 @@ TEST_F(ContentTest, SkillsAndBuffsHoldWhatTheBattleReads) {
       if (effect.buffEffectType == 10) {
         EXPECT_TRUE(functions.count(effect.luaScript)) << "buff " << sn << " calls " << effect.luaScript;
       }
-      if (effect.buffEffectType == 7) EXPECT_GT(effect.intervalTime, 0) << "buff " << sn;
+      if (effect.buffEffectType == 7) {
+        EXPECT_GT(effect.intervalTime, 0) << "buff " << sn;
+      }
       EXPECT_TRUE(effect.probability > 0 && effect.probability <= 100) << "buff " << sn;
     }
-    if (buff->isForever != 1) EXPECT_GT(buff->continuetime, 0) << "buff " << sn;
+    if (buff->isForever != 1) {
+      EXPECT_GT(buff->continuetime, 0) << "buff " << sn;
+    }
   }
 }
 

@@ -241,6 +241,32 @@ void GalleryScene::showStagePage(const Page& page) {
       content_->addChild(sprite, layer.z);
     }
   }
+  // A cast at the battle's places and scales, to judge the pictures against:
+  // the wagon with the hero, a raider on the road, a drone in the sky.
+  struct Actor {
+    const char* armature;
+    float scaleX, scaleY, x, y;
+  };
+  const Actor cast[] = {{"mache", -0.55f, 0.55f, 300, 185}, {"dust_raider", 0.5f, 0.5f, 720, 0},
+                        {"buzzard_drone", 0.6f, 0.6f, 820, 470}};
+  for (const Actor& actor : cast) {
+    auto* armature = engine::Armature::create(actor.armature);
+    if (!armature) continue;
+    armature->getAnimation().play("walk");
+    armature->setScale(actor.scaleX, actor.scaleY);
+    // Ground enemies stand with their centre half their height above 140.
+    const float y = actor.y > 0 ? actor.y : 140 + armature->getBoundingBox().size.height * 0.5f;
+    armature->setPosition(actor.x, y);
+    if (std::string(actor.armature) == "mache") {
+      if (auto* hero = engine::Armature::create("zhujue")) {
+        hero->getAnimation().play("walk");
+        hero->setScale(0.55f);
+        hero->setPosition(20, 40);
+        armature->addChild(hero, 10);
+      }
+    }
+    content_->addChild(armature, 3);
+  }
 }
 
 void registerGalleryScreen() {

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import battle_effects  # noqa: E402
 import enemies  # noqa: E402
-from armature import dumps  # noqa: E402
+from armature import write_armatures  # noqa: E402
 
 HEADER = "Written by tools/armaturegen/battle_armatures.py; edit the script, not this file.\n{what}"
 
@@ -28,16 +28,7 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
     files = [(p, a, "Enemy armature " + a.name + ".") for p, a in enemies.build()]
     files += [(p, a, "Battle armature " + a.name + ".") for p, a in battle_effects.build()]
-    for path, arm, what in files:
-        out = os.path.join(content, "armature", path + ".ExportJson")
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        text = dumps(arm.to_json(), HEADER.format(what=what))
-        old = open(out).read() if os.path.exists(out) else None
-        if old != text:
-            with open(out, "w") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(out, content))
-
+    write_armatures(content, files, HEADER)
 
 if __name__ == "__main__":
     main()

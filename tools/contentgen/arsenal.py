@@ -216,20 +216,26 @@ def mortar(level):
 
 def repeater(level):
     """Overheating rapid fire: the six-shooter fanned as fast as the hammer
-    falls; the heat bar fills while it fires and it must cool when full."""
-    heat_up = real(lerp(40, 24, level))
+    falls; the heat bar fills while it fires and it must cool when full.
+
+    The weapon keeps its heat as a whole number and truncates every frame's
+    gain, so at 60 frames a second a velocity below 60 never moves it and
+    one of 66 adds exactly 1 a frame (60 a second, with room for a frame a
+    little shorter than 1/60 s). The heat bar's length sets how long it
+    fires: a bigger maximum at higher levels."""
+    heat_max = ilerp(150, 250, level)
     count = 1 if level < 6 else 2
     extra = {"Deflection": 4, "Count": 2} if count > 1 else {}
     return skill(41020 + level, f"Fan the Hammer {ROMAN[level - 1]}",
                  ("Light rounds as fast as the hammer falls." if count == 1 else
-                  "Two light rounds with every pull.") + f" Overheats after {100 / heat_up:.1f} s of fire.",
+                  "Two light rounds with every pull.") + f" Overheats after {heat_max / 60:.1f} s of fire.",
                  "Let go before the barrel glows red: an overheated gun must cool down.", level,
                  DoubleDamageProbability=real(lerp(6, 12, level)), FocusTargetType=2, CastAction="attack_pistol",
                  HitLightEffect="effect/spark_hit", HitLightEffectScale=0.45, CastAudioEffect="sound/pistol.wav",
                  HitAudioEffect="sound/hit.wav", Distance=ilerp(700, 850, level), CoolDown=ilerp(110, 80, level),
                  BUFF=42025, IsOverHeatProtect=1,
-                 OverHeat={"MaxOverHeatValue": 100, "HeatUpVelocity": heat_up,
-                           "CoolDownVelocity": real(lerp(30, 45, level))},
+                 OverHeat={"MaxOverHeatValue": heat_max, "HeatUpVelocity": 66.0,
+                           "CoolDownVelocity": 70.0 if level < 6 else 130.0},
                  ChildObject=child("bullet/pistol_round", 0.45, 1, ilerp(1100, 1300, level), 16, 6,
                                    ilerp(750, 900, level), **extra))
 
@@ -243,7 +249,7 @@ def sprayer(level):
                  "Sweep the cone across a crowd: everything inside it burns." if level < 6 else
                  "Hot oil: most of what it touches is badly slowed.", level,
                  FocusTargetType=3, CastAction="attack_spray", HitLightEffect="effect/ember_hit",
-                 HitLightEffectScale=real(lerp(0.5, 0.8, level)), CastAudioEffect="sound/flame.wav",
+                 HitLightEffectScale=real(lerp(0.5, 0.8, level)), CastAudioEffect="sound/flame_loop.wav",
                  HitAudioEffect="sound/sizzle.wav", Distance=radius, CoolDown=ilerp(220, 160, level),
                  BUFF=42003 if level < 6 else 42030,
                  Range={"RangeType": 2, "Radius": radius, "Angle": angle, "Width": 0, "Height": 0, "TimeSpan": 300,
@@ -397,11 +403,11 @@ def enemy_skills():
         enemy_shot(41501, "Raider Pistol", 1, 300, "sound/pistol.wav", 600, 2000, 42014, "bullet/pistol_round", 0.4,
                    600, 16, 6),
         enemy_dive(41502, "Drone Dive", 1, 0.9, 90),
-        enemy_cannon(41503, "Marshal Cannon", 2, 600, 700, 3000, "bullet/cannon_ball", 0.7, 450, 40, 60, 20, 60, 0.9),
+        enemy_cannon(41503, "Marshal Cannon", 2, 600, 700, 3400, "bullet/cannon_ball", 0.7, 450, 40, 60, 20, 60, 0.9),
         enemy_shot(41504, "Long Rifle", 1, 500, "sound/shot.wav", 900, 2600, 42014, "bullet/pistol_round", 0.5, 800,
                    18, 6),
         enemy_dive(41505, "Powder Keg", 2, 1.2, 80),
-        enemy_cannon(41506, "Airship Bombs", 2, 400, 800, 2200, "bullet/airship_bomb", 0.6, 380, 30, 70, 10, 30, 0.8,
+        enemy_cannon(41506, "Airship Bombs", 2, 400, 800, 3000, "bullet/airship_bomb", 0.6, 380, 30, 70, 10, 30, 0.8,
                      sound="sound/mortar.wav", Deflection=12, Count=3),
         enemy_cannon(41507, "Colossus Hammer", 3, 700, 750, 2800, "bullet/cannon_ball", 1.0, 420, 56, 100, 30, 120,
                      1.3),

@@ -27,6 +27,7 @@ Registry makeRecipeRegistry() {
   registerBattleEffectRecipes(registry);
   registerStageRecipes(registry);
   registerArsenalIconRecipes(registry);
+  registerArsenalSoundRecipes(registry);
   return registry;
 }
 

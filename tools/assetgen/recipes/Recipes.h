@@ -33,6 +33,7 @@ void registerEnemyRecipes(Registry& registry);    // recipes/enemies.cpp
 void registerBattleEffectRecipes(Registry& registry);  // recipes/battle_effects.cpp
 void registerStageRecipes(Registry& registry);    // recipes/stages.cpp
 void registerArsenalIconRecipes(Registry& registry);  // recipes/arsenal_icons.cpp
+void registerArsenalSoundRecipes(Registry& registry);  // recipes/sounds_arsenal.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
