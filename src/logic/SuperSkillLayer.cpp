@@ -173,7 +173,7 @@ void SuperSkillLayer::placeStreaks() {
 
 void SuperSkillLayer::callbackStart() {
   banner_->setVisible(false);
-  if (battleLayer_) battleLayer_->resumeFight();
+  if (battleLayer_) battleLayer_->resume();
   setTouchEnabled(true);
   slashing_ = true;
   scheduleOnce([this](float dt) { end(dt); }, timespan_ / 1000.0f, kEndKey);
@@ -202,7 +202,7 @@ void SuperSkillLayer::callbackEnd() {
   banner_->setVisible(false);
   if (battleLayer_) {
     battleLayer_->setTouchEnabled(true);
-    battleLayer_->resumeFight();
+    battleLayer_->resume();
     battleLayer_->setIsInSuperSkillState(false);
   }
 }

@@ -417,7 +417,7 @@ void BattleUILayer::weaponTouchEvent(engine::Ref* sender, int type) {
   TeachLayer* teach = TeachLayer::getInstance();
   if (teach->getCurrTeachStep() == kWeaponTeachStep) {
     teach->EndStep();
-    layer->resumeFight();
+    layer->resume();
   }
 }
 

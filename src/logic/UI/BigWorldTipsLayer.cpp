@@ -2,6 +2,9 @@
 // unlock and reward previews, and the way into the stage's loadout.
 #include "logic/UI/BigWorldTipsLayer.h"
 
+#include "logic/BattleScene.h"
+#include "logic/BattleScreens.h"
+
 #include <iterator>
 #include <memory>
 #include <new>
@@ -285,11 +288,9 @@ void BigWorldTipsLayer::btnOKCallBack(engine::Ref* sender, int type) {
 engine::Scene* BigWorldTipsLayer::createLoadoutScene(int sn) {
   // LOADOUT CALL SITE: becomes a scene holding configurationUILayer::create()
   // with setRoundSN(sn) once the loadout lands; until then the registered
-  // "loadout" screen, if any, given the stage.
-  if (!engine::screens::has("loadout")) {
-    WF_LOG_WARN(kTag, "no loadout screen yet; stage %d stays chosen on the map", sn);
-    return nullptr;
-  }
+  // "loadout" screen, if any, given the stage, or straight into the battle
+  // with the profile's equipped lists (the energy is charged here then).
+  if (!engine::screens::has("loadout")) return createBattleScene(sn, true);
   return engine::screens::create("loadout", std::to_string(sn));
 }
 

@@ -21,13 +21,13 @@ Registry makeRecipeRegistry() {
   registerCampaignIconRecipes(registry);
   registerCampaignSoundRecipes(registry);
   registerCampaignMusicRecipes(registry);
+  registerBattleUiRecipes(registry);
+  registerSuperSkillRecipes(registry);
   registerEnemyRecipes(registry);
   registerBattleEffectRecipes(registry);
   registerStageRecipes(registry);
   registerArsenalIconRecipes(registry);
   registerArsenalSoundRecipes(registry);
-  registerBattleUiRecipes(registry);
-  registerSuperSkillRecipes(registry);
   return registry;
 }
 
