@@ -58,6 +58,10 @@ SuperSkillLayer* SuperSkillLayer::create() {
   return nullptr;
 }
 
+SuperSkillLayer::~SuperSkillLayer() = default;
+
+void SuperSkillLayer::setBlades(const engine::RefVector<BladeTrail>& blades) { blades_ = blades; }
+
 bool SuperSkillLayer::init() {
   if (!Layer::init()) return false;
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("picture/edge.plist");
