@@ -24,6 +24,7 @@
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/ResultScreens.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/RewardScreens.h"
 #include "logic/UI/TitleScreens.h"
@@ -51,6 +52,7 @@ void registerScreens() {
   registerRewardScreens();
   registerMapScreens();
   registerBattleScreens();
+  registerResultScreens();
 }
 
 // Tells the player why the game cannot start: the data file is missing, or

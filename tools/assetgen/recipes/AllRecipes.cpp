@@ -28,6 +28,8 @@ Registry makeRecipeRegistry() {
   registerStageRecipes(registry);
   registerArsenalIconRecipes(registry);
   registerArsenalSoundRecipes(registry);
+  registerBattleUiRecipes(registry);
+  registerSuperSkillRecipes(registry);
   return registry;
 }
 
