@@ -28,8 +28,6 @@ Registry makeRecipeRegistry() {
   registerStageRecipes(registry);
   registerArsenalIconRecipes(registry);
   registerArsenalSoundRecipes(registry);
-  registerBattleUiRecipes(registry);
-  registerSuperSkillRecipes(registry);
   return registry;
 }
 

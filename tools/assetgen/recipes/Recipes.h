@@ -34,8 +34,6 @@ void registerBattleEffectRecipes(Registry& registry);  // recipes/battle_effects
 void registerStageRecipes(Registry& registry);    // recipes/stages.cpp
 void registerArsenalIconRecipes(Registry& registry);  // recipes/arsenal_icons.cpp
 void registerArsenalSoundRecipes(Registry& registry);  // recipes/sounds_arsenal.cpp
-void registerBattleUiRecipes(Registry& registry);  // recipes/battle_ui.cpp
-void registerSuperSkillRecipes(Registry& registry);  // recipes/superskill.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
