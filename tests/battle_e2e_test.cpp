@@ -1,187 +1,257 @@
-// A stage played to its end in the real game, headless, with scripted touches
-// only: a finger aims and sweeps, another taps a weapon, an item, the pause
-// panel's buttons and the super-skill button, and strokes slash while the
-// super skill runs. The stage is won and the result screen shows the unlock
-// and the spoils; the profile has them.
+// Whole stages played by the game binary headless: the bot (--autoplay)
+// plays every stage of the campaign from --start battle:SN with a profile a
+// player would have at that point of the road and wins it; a battle where
+// nobody fires is lost; the profile afterwards holds the passed round and
+// the money; the same flags replay to the same dump.
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <stdio.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/CryptMgr.h"
 #include "engine/platform/UserDefault.h"
+#include "support/ContentData.h"
+#include "support/StoredProfile.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStage = 30035;
-constexpr int kUnlocked = 40004;  // the weapon stage 30035 unlocks
-constexpr int kMedkit = 43001;
-// The stage falls at about frame 7700; the other finger stops tapping by
-// then, so the result screen (which leaves on a tap after 5 s) stays up.
-constexpr int kTapsEnd = 7000;
-constexpr int kFrames = 9600;
+constexpr long long kEpoch = 1'800'000'000;
 
-struct Point {
-  float x, y;
+// The stages in road order, with the step of the road each stands at (the
+// two stages of a fork share a step).
+struct RoadStage {
+  int sn;
+  int step;
+  int timespan;
 };
 
-// Where the controls are, for a hero carrying two weapons and one item.
-constexpr Point kFirstWeapon{52, 465};
-constexpr Point kSecondWeapon{52, 365};
-constexpr Point kFirstItem{555, 50};
-constexpr Point kPause{910, 594};
-constexpr Point kResume{480, 390};
-constexpr Point kSuperSkill{878, 86};
-
-class Script {
- public:
-  Script& at(int frame, const char* what, int id, Point p) {
-    text_ << frame << " " << what << " " << id << " " << p.x << " " << p.y << "\n";
-    return *this;
+std::vector<RoadStage> road() {
+  const Json::Value scenes = readContentData("scenes.json");
+  std::vector<RoadStage> stages;
+  int step = 0;
+  int forkPre = -1;
+  for (const Json::Value& s : scenes) {
+    const int pre = s["PreRound"].asInt();
+    // The second branch of a fork has the same stage before it as the first.
+    if (pre != forkPre) ++step;
+    forkPre = pre;
+    stages.push_back({s["sn"].asInt(), step, s["timespan"].asInt()});
   }
-  Script& tap(int frame, int id, Point p) { return at(frame, "down", id, p).at(frame + 2, "up", id, p); }
-  Script& stroke(int frame, int id, Point from, Point to, int frames) {
-    at(frame, "down", id, from);
-    for (int i = 1; i <= frames; ++i) {
-      const float t = static_cast<float>(i) / static_cast<float>(frames);
-      at(frame + i, "move", id, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  return stages;
+}
+
+Json::Value readJson(const fs::path& path) {
+  std::ifstream in(path);
+  Json::Value value;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  if (in) Json::parseFromStream(builder, in, &value, &errors);
+  return value;
+}
+
+// What a player who has come this far along the road owns and carries:
+// every stage before passed, the hero, weapons and equipment levelled
+// with the road, the three strongest weapons and pieces of equipment
+// equipped, three items with a few uses.
+Json::Value campaignProfile(const std::vector<RoadStage>& stages, const RoadStage& at) {
+  Json::Value p = readJson(fs::path(WF_SOURCE_DIR) / "content" / "config.json");
+  const int steps = stages.back().step;
+  const auto grow = [&](int top) {
+    return std::max(1, std::min(top, static_cast<int>(std::lround(1.0 + (top - 1.0) * (at.step - 1) / (steps - 1.0)))));
+  };
+  std::vector<int> passed;
+  for (const RoadStage& s : stages)
+    if (s.step < at.step) passed.push_back(s.sn);
+  const auto unlocked = [&](int round) {
+    return round == 0 || std::find(passed.begin(), passed.end(), round) != passed.end();
+  };
+  p["IsFristPlay"] = false;
+  p["GuideSN"] = 0;  // the tutorial is over for a profile this far along
+  p["MaxWeaponCount"] = 3;
+  p["MaxItemCount"] = 3;
+  p["MaxEquipCount"] = 3;
+  p["PlayingSceneSN"] = at.sn;
+  p["PassedRounds"] = Json::Value(Json::arrayValue);
+  for (int sn : passed) {
+    Json::Value r;
+    r["SN"] = sn;
+    p["PassedRounds"].append(r);
+  }
+  const int heroLevel = grow(10);
+  p["Heroes"][0]["Level"] = heroLevel;
+  p["EquippedHero"][0]["Level"] = heroLevel;
+  const int level = grow(10);
+  const auto owned = [&](const char* file, const char* key, const char* equipped, int keep) {
+    Json::Value all(Json::arrayValue);
+    for (const Json::Value& r : readContentData(file))
+      if (unlocked(r["UnlockRound"].asInt())) {
+        Json::Value e;
+        e["SN"] = r["sn"];
+        e["Level"] = level;
+        all.append(e);
+      }
+    p[key] = all;
+    // The latest unlocked are the strongest.
+    Json::Value carried(Json::arrayValue);
+    for (int i = static_cast<int>(all.size()) - 1; i >= 0 && static_cast<int>(carried.size()) < keep; --i) {
+      Json::Value e;
+      e["SN"] = all[i]["SN"];
+      if (std::string(key) == "Weapons") e["Level"] = level;
+      carried.append(e);
     }
-    return at(frame + frames + 1, "up", id, to);
+    p[equipped] = carried;
+  };
+  owned("weapons.json", "Weapons", "EquippedWeapons", 3);
+  owned("equipment.json", "Equipments", "EquippedEquipments", 3);
+  p["Items"] = Json::Value(Json::arrayValue);
+  p["EquippedItems"] = Json::Value(Json::arrayValue);
+  for (const Json::Value& r : readContentData("items.json")) {
+    Json::Value e;
+    e["SN"] = r["sn"];
+    e["UseTime"] = 2;
+    p["Items"].append(e);
+    if (p["EquippedItems"].size() < 3) {
+      Json::Value q;
+      q["SN"] = r["sn"];
+      p["EquippedItems"].append(q);
+    }
   }
-  std::string text() const { return text_.str(); }
+  return p;
+}
 
- private:
-  std::ostringstream text_;
+struct StageRun {
+  int status = -1;
+  std::string log;
+  Json::Value dump;
+  std::string dumpText;
 };
 
-const Json::Value* findNode(const Json::Value& node, int tag) {
-  if (node["tag"].isInt() && node["tag"].asInt() == tag && node["class"].asString().find("Image") != std::string::npos)
-    return &node;
-  for (const Json::Value& child : node["children"])
-    if (const Json::Value* hit = findNode(child, tag)) return hit;
-  return nullptr;
-}
-
-int count(const Json::Value& record, const std::string& prefix) {
-  return static_cast<int>(std::count_if(record.begin(), record.end(), [&](const Json::Value& line) {
-    return line.asString().rfind(prefix, 0) == 0;
-  }));
-}
-
-class BattleE2eTest : public ::testing::Test {
+class BattleE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = makeTempDir("wf-battle-e2e");
-    ASSERT_FALSE(dir_.empty());
-    settings_ = dir_ / "settings.json";
+    ASSERT_TRUE(fs::exists(fs::path(WF_BINARY_DIR) / "wagonfire"));
   }
-  void TearDown() override {
-    if (!std::getenv("WF_KEEP_E2E")) fs::remove_all(dir_);
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path settingsWith(const std::string& name, const Json::Value* profile) {
+    const fs::path settings = dir_ / (name + ".json");
+    fs::remove(settings);
+    if (profile) {
+      engine::UserDefault::destroyInstance();
+      engine::UserDefault::getInstance()->setFilePath(settings.string());
+      engine::UserDefault::getInstance()->setStringForKey(
+          "userData", CryptMgr::getInstance()->encode(Json::writeString(Json::StreamWriterBuilder(), *profile)));
+      engine::UserDefault::getInstance()->flush();
+      engine::UserDefault::destroyInstance();
+    }
+    return settings;
   }
 
-  int run(const std::string& args, Json::Value& dump) {
-    const fs::path dumpFile = dir_ / "dump.json";
-    fs::remove(dumpFile);
-    const std::string cmd = std::string(WF_BINARY_DIR) + "/wagonfire --headless --seed 7 --time 1800000000 --settings " +
-                            settings_.string() + " --dump-state " + dumpFile.string() + " " + args + " > " +
-                            (dir_ / "log.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(dumpFile);
-    if (in) Json::parseFromStream(Json::CharReaderBuilder(), in, &dump, nullptr);
-    return status;
+  StageRun play(int sn, int frames, const fs::path& settings, const std::string& extra = "--autoplay") {
+    const fs::path dump = dir_ / "dump.json";
+    fs::remove(dump);
+    const std::string cmd = std::string(WF_BINARY_DIR) + "/wagonfire --headless " + extra + " --start battle:" +
+                            std::to_string(sn) + " --seed 7 --time " + std::to_string(kEpoch) + " --frames " +
+                            std::to_string(frames) + " --settings " + settings.string() + " --dump-state " +
+                            dump.string() + " 2>&1";
+    StageRun run;
+    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.log.append(buffer, n);
+      const int raw = ::pclose(pipe);
+      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::ifstream in(dump);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.dumpText = text.str();
+    run.dump = readJson(dump);
+    return run;
   }
 
-  // The starting profile, then a loadout of two weapons and a medkit.
-  void makeProfile() {
-    Json::Value dump;
-    ASSERT_EQ(run("--start map --frames 2", dump), 0);
-    Json::Value profile = dump["player"];
-    ASSERT_TRUE(profile.isObject());
-    Json::Value sprayer(Json::objectValue);
-    sprayer["SN"] = 40003;
-    sprayer["Level"] = 1;
-    profile["Weapons"].append(sprayer);
-    profile["EquippedWeapons"].append(sprayer);
-    profile["MaxWeaponCount"] = 2;
-    for (Json::Value& item : profile["Items"])
-      if (item["SN"].asInt() == kMedkit) item["UseTime"] = 1;
-    Json::Value medkit(Json::objectValue);
-    medkit["SN"] = kMedkit;
-    profile["EquippedItems"].append(medkit);
-    auto* store = engine::UserDefault::getInstance();
-    store->setFilePath(settings_.string());
-    store->setStringForKey("userData", CryptMgr::getInstance()->encode(Json::writeString(Json::StreamWriterBuilder(), profile)));
-    store->flush();
-    engine::UserDefault::destroyInstance();
+  static bool passedRound(const Json::Value& player, int sn) {
+    for (const Json::Value& r : player["PassedRounds"])
+      if (r["SN"].asInt() == sn) return true;
+    return false;
   }
 
   fs::path dir_;
-  fs::path settings_;
 };
 
-}  // namespace
+// Enough frames for the whole stage, the slow motion, the victory's wait and
+// the fade into the result.
+int framesFor(const RoadStage& s) { return (s.timespan / 1000 + 120) * 60; }
 
-TEST_F(BattleE2eTest, EveryControlPlaysAStageToVictory) {
-  makeProfile();
-  Script script;
-  // One finger aims the whole battle, sweeping over the ground and the sky.
-  script.at(150, "down", 0, {700, 200});
-  for (int f = 160; f < kFrames; f += 20) {
-    // Mostly along the ground, where the riders and the stage's boss come.
-    constexpr Point kSweep[] = {{640, 150}, {700, 180}, {760, 140}, {820, 200}, {700, 260}, {760, 420}, {820, 160}};
-    script.at(f, "move", 0, kSweep[(f / 20) % 7]);
-    if (f == 780) script.at(f + 5, "up", 0, {650, 140}).at(f + 10, "down", 0, {700, 200});  // aim again after the pause
+TEST_F(BattleE2ETest, TheBotWinsEveryStageWithAProfileFitForThatPointOfTheRoad) {
+  const std::vector<RoadStage> stages = road();
+  ASSERT_EQ(stages.size(), 18u);
+  for (const RoadStage& stage : stages) {
+    SCOPED_TRACE("stage " + std::to_string(stage.sn));
+    // The first two stages are played with the starting profile.
+    const Json::Value profile = campaignProfile(stages, stage);
+    const fs::path settings = settingsWith("s" + std::to_string(stage.sn), stage.step <= 2 ? nullptr : &profile);
+    const StageRun run = play(stage.sn, framesFor(stage), settings);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.dump["scene"].asString(), "GameResultScene") << run.log;
+    EXPECT_TRUE(passedRound(run.dump["player"], stage.sn)) << "won";
   }
-  script.tap(400, 1, kSecondWeapon).tap(460, 1, kFirstWeapon);
-  script.tap(500, 1, kFirstItem);
-  script.tap(700, 1, kPause).tap(760, 1, kResume);
-  // The super-skill button until the power is full; strokes all along (they
-  // slash only while the super skill runs).
-  for (int f = 1200; f < kTapsEnd; f += 240) script.tap(f, 1, kSuperSkill);
-  for (int f = 1230; f < kTapsEnd; f += 40) script.stroke(f, 2, {450, 520}, {900, 110}, 12);
-  const fs::path input = dir_ / "input.txt";
-  std::ofstream(input) << script.text();
-
-  // Paused a moment after the pause button: the panel is up, the loop frozen.
-  Json::Value paused;
-  ASSERT_EQ(run("--start battle:" + std::to_string(kStage) + " --frames 740 --input " + input.string(), paused), 0);
-  const std::string tree = Json::writeString(Json::StreamWriterBuilder(), paused["tree"]);
-  EXPECT_NE(tree.find("PauseUILayer"), std::string::npos);
-  EXPECT_EQ(count(paused["audio"]["record"], "effect play sound/weapon_switch.wav"), 2);
-  EXPECT_EQ(count(paused["audio"]["record"], "effect play sound/item_use.wav"), 1);
-  EXPECT_EQ(paused["battle"]["hero"]["weapon"].asInt(), 0) << "switched and back";
-
-  Json::Value done;
-  ASSERT_EQ(run("--start battle:" + std::to_string(kStage) + " --frames 9600 --input " + input.string(), done), 0)
-      << std::ifstream(dir_ / "log.txt").rdbuf();
-  ASSERT_EQ(done["scene"].asString(), "GameResultScene") << "the stage is won and settled";
-  // The super-skill button answered once the power passed half (the
-  // slashing itself needs full power, which this run does not reach before
-  // the boss falls; battle_ui_test slashes over a battle world).
-  EXPECT_GE(count(done["audio"]["record"], "effect play sound/power_release.wav"), 1);
-  // The result panel shows the unlocked weapon and a spoil.
-  const Json::Value* unlock = findNode(done["tree"], 22);
-  ASSERT_NE(unlock, nullptr);
-  EXPECT_TRUE((*unlock)["visible"].asBool());
-  const Json::Value* spoil1 = findNode(done["tree"], 18);
-  const Json::Value* spoil2 = findNode(done["tree"], 19);
-  ASSERT_TRUE(spoil1 && spoil2);
-  EXPECT_TRUE((*spoil1)["visible"].asBool() || (*spoil2)["visible"].asBool());
-  // The profile has the stage, the weapon and the spent medkit.
-  const Json::Value& player = done["player"];
-  const auto has = [](const Json::Value& list, int sn) {
-    return std::any_of(list.begin(), list.end(),
-                       [sn](const Json::Value& v) { return (v.isObject() ? v["SN"].asInt() : v.asInt()) == sn; });
-  };
-  EXPECT_TRUE(has(player["Weapons"], kUnlocked));
-  EXPECT_FALSE(has(player["EquippedItems"], kMedkit));
-  EXPECT_TRUE(has(player["PassedRounds"], kStage));
 }
+
+TEST_F(BattleE2ETest, AStageWonByTheBotPaysAndRecordsAndReplaysExactly) {
+  const fs::path first = settingsWith("first", nullptr);
+  const StageRun a = play(30045, 600, first);
+  ASSERT_EQ(a.status, 0) << a.log;
+  const Json::Value& battle = a.dump["battle"];
+  ASSERT_TRUE(battle.isObject()) << "the battle section while it runs";
+  EXPECT_EQ(battle["stage"].asInt(), 30045);
+  EXPECT_EQ(battle["outcome"].asString(), "running");
+  EXPECT_GT(battle["playTime"].asFloat(), 8000.0f);
+  EXPECT_TRUE(battle["hero"]["hp"].isNumeric());
+  EXPECT_TRUE(battle["enemies"].isArray());
+  for (const Json::Value& e : battle["enemies"]) {
+    EXPECT_TRUE(e["sn"].isInt() && e["x"].isNumeric() && e["y"].isNumeric() && e["hp"].isNumeric());
+    EXPECT_GE(e["state"].asInt(), 1);
+  }
+  EXPECT_TRUE(battle["endEnemy"].isObject());
+
+  const fs::path again = settingsWith("again", nullptr);
+  EXPECT_EQ(play(30045, 600, again).dumpText, a.dumpText) << "the same flags replay to the same dump";
+
+  const fs::path whole = settingsWith("whole", nullptr);
+  const StageRun won = play(30045, framesFor({30045, 1, 90000}), whole);
+  EXPECT_EQ(won.dump["scene"].asString(), "GameResultScene");
+  const Json::Value& player = won.dump["player"];
+  EXPECT_TRUE(passedRound(player, 30045));
+  const Json::Value start = readJson(fs::path(WF_SOURCE_DIR) / "content" / "config.json");
+  EXPECT_GT(player["Money"].asInt(), start["Money"].asInt()) << "coins and the stage bonus were credited";
+  // And what reached the disk says the same.
+  engine::UserDefault::destroyInstance();
+  engine::UserDefault::getInstance()->setFilePath(whole.string());
+  const Json::Value stored = storedProfile();
+  engine::UserDefault::destroyInstance();
+  EXPECT_TRUE(passedRound(stored, 30045));
+  EXPECT_EQ(stored["Money"].asInt(), player["Money"].asInt());
+}
+
+TEST_F(BattleE2ETest, ABattleNobodyFightsIsLostAndRecordsNoPassedRound) {
+  const fs::path settings = settingsWith("lost", nullptr);
+  // No bot, no touches: the hero never fires. 30052's crowd overwhelms him.
+  const StageRun lost = play(30052, 200 * 60, settings, "");
+  ASSERT_EQ(lost.status, 0) << lost.log;
+  EXPECT_EQ(lost.dump["scene"].asString(), "GameResultScene");
+  EXPECT_FALSE(passedRound(lost.dump["player"], 30052));
+}
+
+}  // namespace

@@ -51,8 +51,8 @@ void registerScreens() {
   registerTitleScreens();
   registerRewardScreens();
   registerMapScreens();
-  registerResultScreens();
   registerBattleScreens();
+  registerResultScreens();
 }
 
 // Tells the player why the game cannot start: the data file is missing, or
