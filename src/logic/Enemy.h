@@ -37,7 +37,6 @@ class Enemy : public ActionSprite, public TemplateEnemy {
   bool init() override;
   // The "Model" armature scaled by "ModelScale" when positive, its movement
   // events routed to animationEvent. False, logged, when not loaded.
-  using Box2dSprite::initArmature;
   bool initArmature();
   // The record's armature files, then those of its attack skill.
   std::vector<std::string> getAllArmatureFilename() const;

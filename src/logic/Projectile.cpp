@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/CreateFunc.h"
+#include "engine/base/Log.h"
 #include "logic/ActionSprite.h"
 #include "logic/BattleLayer.h"
 #include "logic/PhysicsDefs.h"
@@ -67,6 +68,10 @@ void Projectile::setPosition(const engine::Vec2& position) {
 void Projectile::createBody() {
   BattleLayer* layer = BattleLayer::getCurrentBattleLayer();
   if (!layer || !layer->getWorld() || body_) return;
+  if (layer->getWorld()->IsLocked()) {
+    WF_ASSERT(false, "projectile body made inside the world step");
+    return;
+  }
   const ActionSprite* owner = skill_ ? skill_->getOwner() : nullptr;
   const bool heroSide = owner && owner->isHero();
 
@@ -116,5 +121,7 @@ void Projectile::updatePostion(const b2Vec2& bodyPosition) {
   float angle = body_->GetAngle();
   if (v.x != 0.0f || v.y != 0.0f) angle = std::atan(v.y / v.x);
   setRotation(-angle * physics::kRadToDeg);
-  body_->SetTransform(bodyPosition, angle);
+  // Only a turn needs the transform set: setting it moves the body's proxy in
+  // the broad phase, which for a volley would re-pair every shot every step.
+  if (std::fabs(angle - body_->GetAngle()) > 1e-6f) body_->SetTransform(bodyPosition, angle);
 }

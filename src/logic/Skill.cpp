@@ -329,9 +329,9 @@ void Skill::hit(Box2dSprite* target) {
 
 void Skill::hitByProjectiles(Box2dSprite* target) {
   // Every projectile of the volley that found something this frame hits every
-  // target found this frame, each once.
-  const engine::RefVector<Projectile> volley = projectiles_;
-  for (Projectile* p : volley) {
+  // target found this frame, each once. Nothing here takes a projectile off
+  // the list (damage lands when the buff starts), so the list is walked as is.
+  for (Projectile* p : projectiles_) {
     if (!p->getIsFindTarget() || p->getHitTargets().contains(target)) continue;
     const float rotation = p->orbitType == 1 && p->isBoom == 0 ? -(p->getRadians() * physics::kRadToDeg) : 0.0f;
     showHitEffect(p->getPosition(), rotation);
@@ -376,9 +376,12 @@ void Skill::explode(Projectile* p, Box2dSprite* directTarget) {
     }
     return;
   }
+  // The enemy the shell struck is caught by its own blast even when its
+  // centre lies beyond the radius (a large fighter hit at its edge).
   const engine::RefVector<Enemy> enemies = layer->getEnemys();
   for (Enemy* enemy : enemies) {
-    if (!enemy->getIsActive() || enemy->getActualPosition().distance(at) > radius) continue;
+    const bool struck = enemy == directTarget;
+    if (!struck && (!enemy->getIsActive() || enemy->getActualPosition().distance(at) > radius)) continue;
     enemy->onHitByProjecttile(p);
     addBuffToSprite(enemy);
   }
