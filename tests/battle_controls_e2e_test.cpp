@@ -48,13 +48,17 @@ class Script {
     return *this;
   }
   Script& tap(int frame, int id, Point p) { return at(frame, "down", id, p).at(frame + 2, "up", id, p); }
-  Script& stroke(int frame, int id, Point from, Point to, int frames) {
+  // A V: down to `via`, then on to `to`, `frames` moves each leg.
+  Script& stroke(int frame, int id, Point from, Point via, Point to, int frames) {
     at(frame, "down", id, from);
-    for (int i = 1; i <= frames; ++i) {
-      const float t = static_cast<float>(i) / static_cast<float>(frames);
-      at(frame + i, "move", id, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    for (int leg = 0; leg < 2; ++leg) {
+      const Point a = leg == 0 ? from : via, b = leg == 0 ? via : to;
+      for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        at(frame + leg * frames + i, "move", id, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+      }
     }
-    return at(frame + frames + 1, "up", id, to);
+    return at(frame + 2 * frames + 1, "up", id, to);
   }
   std::string text() const { return text_.str(); }
 
@@ -146,7 +150,7 @@ TEST_F(BattleControlsE2eTest, EveryControlPlaysAStageToVictory) {
   // The super-skill button until the power is full; strokes all along (they
   // slash only while the super skill runs).
   for (int f = 1200; f < kTapsEnd; f += 240) script.tap(f, 1, kSuperSkill);
-  for (int f = 1230; f < kTapsEnd; f += 40) script.stroke(f, 2, {450, 520}, {900, 110}, 12);
+  for (int f = 1230; f < kTapsEnd; f += 40) script.stroke(f, 2, {420, 520}, {640, 130}, {900, 480}, 8);
   const fs::path input = dir_ / "input.txt";
   std::ofstream(input) << script.text();
 
@@ -163,10 +167,11 @@ TEST_F(BattleControlsE2eTest, EveryControlPlaysAStageToVictory) {
   ASSERT_EQ(run("--start battle:" + std::to_string(kStage) + " --frames 9600 --input " + input.string(), done), 0)
       << std::ifstream(dir_ / "log.txt").rdbuf();
   ASSERT_EQ(done["scene"].asString(), "GameResultScene") << "the stage is won and settled";
-  // The super-skill button answered once the power passed half (the
-  // slashing itself needs full power, which this run does not reach before
-  // the boss falls; battle_ui_test slashes over a battle world).
+  // The super skill was fired, and its strokes rang at their corners.
   EXPECT_GE(count(done["audio"]["record"], "effect play sound/power_release.wav"), 1);
+  EXPECT_GE(count(done["audio"]["record"], "effect play sound/blade.wav"), 1);
+  // The result screen played its reward beats for the unlock and the spoils.
+  EXPECT_GE(count(done["audio"]["record"], "effect play sound/result_reward.wav"), 2);
   // The result panel shows the unlocked weapon and a spoil.
   const Json::Value* unlock = findNode(done["tree"], 22);
   ASSERT_NE(unlock, nullptr);
