@@ -232,18 +232,8 @@ class MapTest : public ::testing::Test {
   }
 
   // A new map screen, shown and entered.
-  BigMapUILayer* showMap() {
-    engine::Scene* scene = engine::screens::create("map", "");
-    EXPECT_NE(scene, nullptr);
-    if (!scene) return nullptr;
-    harness_->show(scene);
-    return map();
-  }
-  BigMapUILayer* map() {
-    engine::Scene* scene = harness_->director().getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<BigMapUILayer*>(scene->getChildren().front());
-  }
+  BigMapUILayer* showMap() { return harness_->showScreen("map") ? map() : nullptr; }
+  BigMapUILayer* map() { return harness_->screenLayer<BigMapUILayer>(); }
   static engine::ui::Button* marker(BigMapUILayer* layer, int sn) {
     return dynamic_cast<engine::ui::Button*>(engine::ui::UIHelper::seekWidgetByTag(layer->getMapContainer(), sn));
   }
@@ -262,14 +252,7 @@ class MapTest : public ::testing::Test {
 
   template <class T>
   T* find() {
-    return dynamic_cast<T*>(findClass(harness_->director().getRunningScene(), typeid(T)));
-  }
-  static engine::Node* findClass(engine::Node* node, const std::type_info& type) {
-    if (!node) return nullptr;
-    if (typeid(*node) == type) return node;
-    for (engine::Node* c : node->getChildren())
-      if (engine::Node* hit = findClass(c, type)) return hit;
-    return nullptr;
+    return harness_->findOfType<T>();
   }
   engine::ui::Widget* widget(const std::string& name) {
     return dynamic_cast<engine::ui::Widget*>(harness_->find(name));

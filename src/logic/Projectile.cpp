@@ -23,6 +23,7 @@ Projectile* Projectile::create() {
 bool Projectile::init() {
   if (!Box2dSprite::init()) return false;
   hitTargets_.clear();
+  hitSet_.clear();
   hitbox_ = engine::Rect(0.0f, 0.0f, 20.0f, 20.0f);
   state_ = kFlying;
   return true;
@@ -31,6 +32,7 @@ bool Projectile::init() {
 Projectile::~Projectile() {
   unscheduleAllCallbacks();
   hitTargets_.clear();
+  hitSet_.clear();
   destroyBody();
   if (BattleLayer* layer = BattleLayer::getCurrentBattleLayer()) layer->removeProjectileFormConcat(this);
 }
@@ -51,6 +53,11 @@ void Projectile::load(const UChildObject& child) {
   canHit = child.canHit;
   attack = child.attack;
   hitPoint = child.hitPoint;
+}
+
+void Projectile::addHitTarget(Box2dSprite* target) {
+  if (!target || !hitSet_.insert(target).second) return;
+  hitTargets_.pushBack(target);
 }
 
 void Projectile::setRadians(float radians) {
