@@ -49,6 +49,7 @@
 #include "logic/UI/BigWorldTipsLayer.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/MapScreens.h"
+#include "logic/UI/NoticeToast.h"
 #include "logic/UI/startUILayer.h"
 #include "support/LogCapture.h"
 #include "support/SceneHarness.h"
@@ -488,7 +489,8 @@ TEST_F(MapTest, TopBarButtons) {
   showMap();
   engine::Scene* mapScene = harness_->director().getRunningScene();
 
-  // The money buttons only ring a coin.
+  // The money buttons ring a coin and say, in a passing notice, that there is
+  // no shop on the desktop; no dialog opens.
   for (const char* name : {"shop", "Button_add_money"}) {
     SCOPED_TRACE(name);
     engine::AudioEngine::getInstance()->getNullBackend()->clearRecord();
@@ -496,7 +498,8 @@ TEST_F(MapTest, TopBarButtons) {
     harness_->stepSeconds(1.0f);
     EXPECT_TRUE(played("sound/coin.wav"));
     EXPECT_EQ(harness_->director().getRunningScene(), mapScene);
-    EXPECT_EQ(mapScene->getChildrenCount(), 1u) << "no dialog";
+    EXPECT_NE(mapScene->getChildByName(NoticeToast::kName), nullptr);
+    EXPECT_EQ(mapScene->getChildrenCount(), 2u) << "no dialog";
   }
   // The free-money button is hidden and out of reach.
   engine::ui::Widget* freeMoney = widget("btn_free");

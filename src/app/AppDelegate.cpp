@@ -23,6 +23,7 @@
 #include "logic/CutsceneScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
 #include "logic/ResultScreens.h"
 #include "logic/UI/MapScreens.h"
@@ -130,6 +131,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   registerScreens();
   if (engine::Application::options().autoplay) AutoPlayer::install();
+  DesktopAnswers::registerLinks();
   engine::Scene* first = createFirstScene();
   if (!first) return false;
   director->runWithScene(first);

@@ -2,6 +2,8 @@
 #include "logic/UI/money_not_enough.h"
 
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
 
 namespace {
@@ -18,6 +20,7 @@ bool money_not_enough::init() {
   mask_ = findWidget("img_mask");
   if (!close || !shop || !panel_ || !mask_) return false;
   close->addTouchEventListener([this](engine::Ref* sender, int event) { btnCloseCallback(sender, event); });
+  BackKey::bind(this, close);
   shop->addTouchEventListener([this](engine::Ref* sender, int event) { btnShopCallback(sender, event); });
   return true;
 }
@@ -40,4 +43,5 @@ void money_not_enough::btnShopCallback(engine::Ref* sender, int event) {
   if (event != kTouchEnded) return;
   playCoinSound();
   stopTouchHandler();
+  DesktopAnswers::show(DesktopAnswers::Topic::Shop);
 }
