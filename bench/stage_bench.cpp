@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/LuaHelper.h"
 #include "common/SoundMgr.h"
 #include "engine/app/Director.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -49,6 +50,7 @@ struct Game_ {
     d->setFrameSize(engine::Size(960, 640));
     d->setDesignResolutionSize(960, 640);
     TemplateMgr::getInstance();
+    LuaHelper::getInstance()->init();
     for (const char* file : {"armature/moxing/mache.ExportJson", "armature/moxing/zhujue.ExportJson",
                              "armature/moxing/chilun.ExportJson"})
       engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
@@ -65,6 +67,7 @@ struct Game_ {
     Game::gameRelease();
     SoundMgr::purge();
     engine::ArmatureDataManager::destroyInstance();
+    LuaHelper::release();
     TemplateMgr::release();
     renderer.reset();
     engine::AudioEngine::end();
