@@ -394,3 +394,17 @@ TEST_F(SuperSkillTest, ForceEndLeavesAtOnce) {
   EXPECT_EQ(hero_->getHeroActionState(), EHAS_Idle);
   h().stepSeconds(4.0f);  // the pending end never comes
 }
+
+TEST_F(BattleUITest, AHeldAimTakesUpAgainAfterTheSuperSkill) {
+  showUI(1, false);
+  h().down(600, 300, 1);
+  world_->layer()->setIsInSuperSkillState(true);
+  world_->step(3);
+  recorder_.calls.clear();
+  world_->layer()->setIsInSuperSkillState(false);
+  world_->step();
+  // The hero was left idle by the super skill: the held finger readies him again.
+  EXPECT_EQ(recorder_.calls, (std::vector<std::string>{"shown", "changed"}));
+  world_->step(3);
+  EXPECT_EQ(recorder_.calls.size(), 2u) << "once";
+}

@@ -58,6 +58,10 @@ SuperSkillLayer* SuperSkillLayer::create() {
   return nullptr;
 }
 
+SuperSkillLayer::~SuperSkillLayer() = default;
+
+void SuperSkillLayer::setBlades(const engine::RefVector<BladeTrail>& blades) { blades_ = blades; }
+
 bool SuperSkillLayer::init() {
   if (!Layer::init()) return false;
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("picture/edge.plist");
@@ -173,7 +177,7 @@ void SuperSkillLayer::placeStreaks() {
 
 void SuperSkillLayer::callbackStart() {
   banner_->setVisible(false);
-  if (battleLayer_) battleLayer_->resumeFight();
+  if (battleLayer_) battleLayer_->resume();
   setTouchEnabled(true);
   slashing_ = true;
   scheduleOnce([this](float dt) { end(dt); }, timespan_ / 1000.0f, kEndKey);
@@ -202,7 +206,7 @@ void SuperSkillLayer::callbackEnd() {
   banner_->setVisible(false);
   if (battleLayer_) {
     battleLayer_->setTouchEnabled(true);
-    battleLayer_->resumeFight();
+    battleLayer_->resume();
     battleLayer_->setIsInSuperSkillState(false);
   }
 }

@@ -43,7 +43,7 @@ class SuperSkillLayer : public engine::Layer {
   // Not retained: the battle layer lives in the same scene, below this.
   virtual void setBattleLayer(BattleLayer* layer);
   virtual const engine::RefVector<BladeTrail>& getBlades() const { return blades_; }
-  virtual void setBlades(const engine::RefVector<BladeTrail>& blades) { blades_ = blades; }
+  virtual void setBlades(const engine::RefVector<BladeTrail>& blades);
   // Slashing time, milliseconds: the hero's maximum power x 100.
   virtual float getTimespan() const { return timespan_; }
 
@@ -71,6 +71,7 @@ class SuperSkillLayer : public engine::Layer {
 
  private:
   SuperSkillLayer() = default;
+  ~SuperSkillLayer() override;
   // Casts the two rays between the last two swipe points.
   void castRays(const engine::Vec2& from, const engine::Vec2& to);
   void placeStreaks();

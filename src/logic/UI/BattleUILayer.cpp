@@ -301,6 +301,14 @@ void BattleUILayer::update(float) {
   updateCombo();
   updateProgress();
   BattleLayer* layer = battle();
+  // The super skill leaves the hero idle; a finger still held on the
+  // battlefield takes up the aim again instead of holding a dead trigger.
+  const bool superSkill = layer && layer->getIsInSuperSkillState();
+  if (wasInSuperSkill_ && !superSkill && isAim_ && delegate_) {
+    delegate_->onAimingShown(this, aiming_);
+    delegate_->onAimingChanged(this, aiming_);
+  }
+  wasInSuperSkill_ = superSkill;
   Hero* hero = layer ? layer->getHero() : nullptr;
   if (!hero) return;
   updateWeaponSlots(hero);
@@ -417,7 +425,7 @@ void BattleUILayer::weaponTouchEvent(engine::Ref* sender, int type) {
   TeachLayer* teach = TeachLayer::getInstance();
   if (teach->getCurrTeachStep() == kWeaponTeachStep) {
     teach->EndStep();
-    layer->resumeFight();
+    layer->resume();
   }
 }
 

@@ -143,6 +143,7 @@ class BattleUILayer : public engine::Layer {
   std::vector<engine::ui::Widget*> weaponIcons_;
   std::vector<engine::ui::Widget*> itemIcons_;
   bool progressStopped_ = false;
+  bool wasInSuperSkill_ = false;
   engine::ProgressTimer* superSkillMask_ = nullptr;
   engine::Sprite* superSkillGlow_ = nullptr;
   std::unique_ptr<ComboDisplay> combo_;

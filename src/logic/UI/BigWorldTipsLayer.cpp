@@ -296,9 +296,11 @@ void BigWorldTipsLayer::btnOKCallBack(engine::Ref* sender, int type) {
 engine::Scene* BigWorldTipsLayer::createLoadoutScene(int sn) {
   // LOADOUT CALL SITE: becomes a scene holding configurationUILayer::create()
   // with setRoundSN(sn) once the loadout lands; until then the registered
-  // "loadout" screen, if any, given the stage, or straight into the battle
-  // with the profile's equipped lists (the energy is charged here then).
-  if (!engine::screens::has("loadout")) return createBattleScene(sn, true);
+  // "loadout" screen, if any, given the stage.
+  if (!engine::screens::has("loadout")) {
+    WF_LOG_WARN(kTag, "no loadout screen yet; stage %d stays chosen on the map", sn);
+    return nullptr;
+  }
   return engine::screens::create("loadout", std::to_string(sn));
 }
 
