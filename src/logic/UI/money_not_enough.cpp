@@ -3,6 +3,7 @@
 
 #include "engine/ui/Widget.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/freeMoneyUILayer.h"
 
 namespace {
 
@@ -40,4 +41,7 @@ void money_not_enough::btnShopCallback(engine::Ref* sender, int event) {
   if (event != kTouchEnded) return;
   playCoinSound();
   stopTouchHandler();
+  // The shop is the free-money dialog, over the notice and the screen it covers.
+  if (engine::Node* screen = getParent())
+    if (freeMoneyUILayer* dialog = freeMoneyUILayer::create()) screen->addChild(dialog, getLocalZOrder() + 1);
 }

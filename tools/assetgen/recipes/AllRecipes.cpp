@@ -21,6 +21,7 @@ Registry makeRecipeRegistry() {
   registerCampaignIconRecipes(registry);
   registerCampaignSoundRecipes(registry);
   registerCampaignMusicRecipes(registry);
+  registerUpgradeScreenRecipes(registry);
   return registry;
 }
 

@@ -27,6 +27,7 @@ void registerMapTileRecipes(Registry& registry);  // recipes/map_tiles.cpp
 void registerCampaignIconRecipes(Registry& registry);  // recipes/campaign_icons.cpp
 void registerCampaignSoundRecipes(Registry& registry);  // recipes/sounds_campaign.cpp
 void registerCampaignMusicRecipes(Registry& registry);  // recipes/music_campaign.cpp
+void registerUpgradeScreenRecipes(Registry& registry);  // recipes/upgrade_screens.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
