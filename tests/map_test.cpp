@@ -48,6 +48,8 @@
 #include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/BigWorldTipsLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/uplevel.h"
+#include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/startUILayer.h"
 #include "support/LogCapture.h"
@@ -498,11 +500,17 @@ TEST_F(MapTest, TopBarButtons) {
     EXPECT_EQ(harness_->director().getRunningScene(), mapScene);
     EXPECT_EQ(mapScene->getChildrenCount(), 1u) << "no dialog";
   }
-  // The free-money button is hidden and out of reach.
+  // The free-money button is where a player short of money finds the
+  // free-money dialog.
   engine::ui::Widget* freeMoney = widget("btn_free");
   ASSERT_NE(freeMoney, nullptr);
-  EXPECT_FALSE(freeMoney->isVisible());
-  EXPECT_FALSE(freeMoney->isTouchEnabled());
+  EXPECT_TRUE(freeMoney->isVisible());
+  EXPECT_TRUE(freeMoney->isTouchEnabled());
+  tapOn(freeMoney);
+  harness_->stepSeconds(1.0f);
+  freeMoneyUILayer* dialog = find<freeMoneyUILayer>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->removeFromParent();
 
   engine::JavaBridge::getInstance()->clearCallLog();
   tapOn(widget("btnScore"));
@@ -533,8 +541,8 @@ TEST_F(MapTest, UpgradeButtonRunsTheMapsTutorialStepsOnTheWay) {
     showMap();
     tapOn(widget("btn_upLevel"));
     harness_->stepSeconds(1.0f);
-    auto* upgrade = dynamic_cast<StandIn*>(harness_->director().getRunningScene());
-    ASSERT_NE(upgrade, nullptr);
+    engine::Scene* upgrade = harness_->director().getRunningScene();
+    ASSERT_NE(find<uplevel>(), nullptr);
     TeachLayer* teach = TeachLayer::getInstance();
     EXPECT_EQ(teach->getCurrTeachStep(), c.stepAfter);
     EXPECT_EQ(teach->getParent() == upgrade, c.shown);
