@@ -55,6 +55,8 @@ class weapon_info_layer : public ModalDialog {
   void rePlayCallback(engine::Ref* sender, int event);
 
   engine::ui::PageView* getPageView() const { return pageView_; }
+  engine::ui::Widget* getBeforeButton() const { return before_; }
+  engine::ui::Widget* getNextButton() const { return next_; }
 
  private:
   weapon_info_layer() = default;
