@@ -386,4 +386,77 @@ TEST_F(RoadTest, TheMapOpensTheStageDialogOnlyForAnOpenStage) {
   }
 }
 
+// The map's upgrade button, the tutorial's first step on the upgrade screen
+// (train the hero), a purchase the player cannot pay leading to the
+// money-missing notice and on to the free-money dialog, and back to the map.
+TEST_F(RoadTest, TheUpgradeScreenTrainsTheHeroAndLeadsAShortPurseToFreeMoney) {
+  const Launch first = firstLaunchToTheMap();
+  ASSERT_EQ(first.status, 0) << first.log;
+  const int money = first.player()["Money"].asInt();
+
+  const Launch title = peek(kFirstDay, kSettled);
+  const Json::Value* play = byTag(title.tree(), 59);
+  ASSERT_NE(play, nullptr);
+  const int atMap = 10 + kFade;
+  Script road = Script().tap(10, centre(*play));
+  const Launch onMap = peek(kFirstDay, atMap, road);
+  const Json::Value* upgrade = byName(onMap.tree(), "btn_upLevel");
+  ASSERT_NE(upgrade, nullptr) << onMap.log;
+
+  // The upgrade screen, its hero page in and the tutorial pointing at "Train".
+  const int atUpgrade = atMap + 10 + kFade + 40;
+  road.tap(atMap + 10, centre(*upgrade));
+  const Launch onUpgrade = peek(kFirstDay, atUpgrade, road);
+  ASSERT_EQ(onUpgrade.screen(), "uplevel") << onUpgrade.log;
+  EXPECT_EQ(onUpgrade.player()["GuideSN"].asInt(), 12) << "the tutorial's hero step";
+  const Json::Value* train = byName(onUpgrade.tree(), "btn_shengji");
+  const Json::Value* weapons = byTag(onUpgrade.tree(), 14);
+  ASSERT_TRUE(train && weapons);
+  const int price = 800;  // the hero's second level, from the shipped data
+
+  // Trained, then the weapons page, where the mortar is still locked.
+  const int atWeapons = atUpgrade + 20 + 80;
+  road.tap(atUpgrade, centre(*train)).tap(atUpgrade + 20, centre(*weapons));
+  const Launch onWeapons = peek(kFirstDay, atWeapons, road);
+  ASSERT_EQ(onWeapons.status, 0) << onWeapons.log;
+  EXPECT_EQ(onWeapons.player()["Heroes"][0]["Level"].asInt(), 2);
+  EXPECT_EQ(onWeapons.player()["Money"].asInt(), money - price);
+  EXPECT_EQ(onWeapons.player()["GuideSN"].asInt(), 21) << "the step ended with the training";
+  const Json::Value* lock = findNode(onWeapons.tree(), [](const Json::Value& n) {
+    // A card at the back of the carousel is shrunk to nothing.
+    return n["name"].asString() == "lock" && n["visible"].asBool() && onScreen(n) && n["bbox"][2].asFloat() > 20;
+  });
+  ASSERT_NE(lock, nullptr);
+
+  // The unlock dialog asks more than the purse holds: the notice, then its shop.
+  road.tap(atWeapons, centre(*lock));
+  const Launch unlock = peek(kFirstDay, atWeapons + 70, road);
+  const Json::Value* yes = byName(byClass(unlock.tree(), "lock_layer"), "btn_yes");
+  ASSERT_NE(yes, nullptr) << unlock.log;
+  road.tap(atWeapons + 70, centre(*yes));
+  const Launch notice = peek(kFirstDay, atWeapons + 140, road);
+  const Json::Value* shop = byName(byClass(notice.tree(), "money_not_enough"), "btn_shop");
+  ASSERT_NE(shop, nullptr) << notice.log;
+  EXPECT_EQ(notice.player()["Weapons"].size(), 1u) << "nothing unlocked";
+  road.tap(atWeapons + 140, centre(*shop));
+  const Launch freeMoney = peek(kFirstDay, atWeapons + 210, road);
+  const Json::Value* dialog = byClass(freeMoney.tree(), "freeMoneyUILayer");
+  ASSERT_NE(dialog, nullptr) << freeMoney.log;
+
+  // Closed, closed, and back to the map with the training kept.
+  const Json::Value* closeFree = byName(dialog, "btn_no");
+  const Json::Value* closeNotice = byName(byClass(freeMoney.tree(), "money_not_enough"), "guanbi");
+  const Json::Value* closeUnlock = byTag(byClass(freeMoney.tree(), "lock_layer"), 87);
+  const Json::Value* back = byTag(freeMoney.tree(), 46);
+  ASSERT_TRUE(closeFree && closeNotice && closeUnlock && back);
+  const int end = atWeapons + 210;
+  road.tap(end, centre(*closeFree)).tap(end + 30, centre(*closeNotice)).tap(end + 60, centre(*closeUnlock));
+  road.tap(end + 90, centre(*back));
+  const Launch backOnMap = launch(kFirstDay, end + 100 + kFade, road);
+  ASSERT_EQ(backOnMap.status, 0) << backOnMap.log;
+  EXPECT_EQ(backOnMap.screen(), "BigMapUILayer");
+  EXPECT_EQ(backOnMap.player()["Heroes"][0]["Level"].asInt(), 2);
+  EXPECT_EQ(backOnMap.player()["Money"].asInt(), money - price);
+}
+
 }  // namespace
