@@ -72,7 +72,7 @@ constexpr StepLayout kStepLayouts[] = {
     {12, TeachLayer::kArrowBelow, C, M, -139, 202, 57, 0, 300, 200, 0, 80},
     {22, TeachLayer::kArrowAbove, R, M, 36, 20, 102, 102, 300, 200, 0, 50},
     {23, TeachLayer::kArrowAbove, C, M, -53, 173, 42, 0, 300, 200, 230, 40},
-    {31, TeachLayer::kArrowBelow, R, M, -250, 5, 500, 200, 300, 200, 0, 0},
+    {31, TeachLayer::kArrowBelow, R, M, -450, 500, 92, 92, 300, 200, 0, 0},
     {41, TeachLayer::kArrowRight, R, XFrom::Left, 7, 310, 77, 77, 300, 200, 0, 0},
     {52, TeachLayer::kArrowAbove, R, M, 197, 19, 104, 104, 300, 200, 0, 0},
     {53, TeachLayer::kArrowAbove, C, M, -53, 173, 42, 0, 300, 200, 230, 40},
