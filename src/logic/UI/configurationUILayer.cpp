@@ -467,25 +467,34 @@ void configurationUILayer::item_icon_touchEvent(engine::Ref* sender, int type) {
   switch (type) {
     case kBegan: {
       tipsGoInAni(stack);
+      // The stack itself follows the finger (so the grid does not take the
+      // touch over); a copy with its count keeps its place in the cell.
+      auto* cell = dynamic_cast<Widget*>(stack->getParent());
+      if (!cell) return;
       ghost_.reset(stack->clone());
-      ghost_->setUserObject(stack->getUserObject());
-      if (Widget* number = UIHelper::seekWidgetByName(ghost_.get(), kItemNum)) number->setVisible(false);
       ghost_->setScale(stack->getScale());
-      ghost_->setPosition(root_->convertToNodeSpace(stack->getTouchStartPos()));
-      root_->addChild(ghost_.get(), kDialogZ);
+      ghost_->setPosition(stack->getPosition());
+      ghost_->setTag(engine::Node::INVALID_TAG);
+      cell->addChild(ghost_.get(), kIconZ);
+      dragFrom_ = cell;
+      moveToRoot(stack, stack->getTouchStartPos());
+      if (Widget* number = UIHelper::seekWidgetByName(stack, kItemNum)) number->setVisible(false);
       beginForwarding(grid, stack->getTouchStartPos());
       return;
     }
     case kMoved:
-      if (ghost_) ghost_->setPosition(root_->convertToNodeSpace(stack->getTouchMovePos()));
+      stack->setPosition(root_->convertToNodeSpace(stack->getTouchMovePos()));
       forwardMove(grid, stack->getTouchMovePos());
       return;
     case kEnded:
     case kCancelled: {
       tipsGoOutAni();
-      Widget* slot = type == kEnded && ghost_ ? hitTestPanel(getSlotRow(kItemGrid), ghost_.get()) : nullptr;
+      Widget* slot = type == kEnded ? hitTestPanel(getSlotRow(kItemGrid), stack) : nullptr;
       if (ghost_) ghost_->removeFromParent();
       ghost_.reset();
+      if (dragFrom_) changeParent(stack, dragFrom_);
+      dragFrom_ = nullptr;
+      if (Widget* number = UIHelper::seekWidgetByName(stack, kItemNum)) number->setVisible(true);
       if (slot && stackCount(stack) > 0) {
         if (slot->getChildren().empty()) {
           new_item_icon(stack, slot);
