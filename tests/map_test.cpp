@@ -48,6 +48,7 @@
 #include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/BigWorldTipsLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/configurationUILayer.h"
 #include "logic/UI/uplevel.h"
 #include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/MapScreens.h"
@@ -669,6 +670,11 @@ TEST_F(MapTest, RideOutStoresTheStageAndOpensItsLoadoutWithItsTutorialStep) {
     Player* player = freshProfile();
     player->setPlayerEnergy(30);
     player->setGuideSN(c.step);
+    // Something to drag for the swap step, and the weapon slot still to buy.
+    Weapon* second = TemplateMgr::getInstance()->get<Weapon>(40901);
+    player->addWeapon(second);
+    second->release();
+    player->setMaxWeaponCount(1);
     TeachLayer::TeachLayerRelease();
     BigWorldTipsLayer* dialog = showDialog(c.stage);
     ASSERT_NE(dialog, nullptr);
@@ -681,9 +687,10 @@ TEST_F(MapTest, RideOutStoresTheStageAndOpensItsLoadoutWithItsTutorialStep) {
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &stored, nullptr));
     EXPECT_EQ(stored["PlayingSceneSN"].asInt(), c.stage) << "saved";
     harness_->stepSeconds(1.0f);
-    auto* loadout = dynamic_cast<StandIn*>(harness_->director().getRunningScene());
-    ASSERT_NE(loadout, nullptr);
-    EXPECT_EQ(loadout->argument, std::to_string(c.stage));
+    engine::Scene* loadout = harness_->director().getRunningScene();
+    auto* screen = find<configurationUILayer>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getRoundSN(), c.stage);
     TeachLayer* teach = TeachLayer::getInstance();
     EXPECT_EQ(teach->getParent() == loadout, c.shown);
     if (teach->getParent()) teach->removeFromParent();

@@ -78,7 +78,7 @@ constexpr StepLayout kStepLayouts[] = {
     {53, TeachLayer::kArrowAbove, C, M, -53, 173, 42, 0, 300, 200, 230, 40},
     {62, TeachLayer::kArrowAbove, R, M, -123, 19, 104, 104, 300, 200, 0, 0},
     {63, TeachLayer::kArrowAbove, C, M, -53, 173, 42, 0, 300, 200, 230, 40},
-    {71, TeachLayer::kArrowAbove, R, M, 71, 118, 72, 72, 400, 200, 0, 100},
+    {71, TeachLayer::kArrowAbove, R, M, 151, 118, 72, 72, 400, 200, 0, 100},
     {81, TeachLayer::kArrowLeft, R, M, 170, 302, 92, 92, 400, 200, -150, 30},
     {91, TeachLayer::kArrowAbove, R, M, -260, 302, 92, 92, 400, 200, 100, 30},
 };

@@ -26,6 +26,7 @@
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/ArsenalTexts.h"
+#include "logic/UI/Backdrop.h"
 #include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/ModalDialog.h"
@@ -891,8 +892,7 @@ void configurationUILayer::onEnter() {
     const float width = getContentSize().width;
     panel->setPosition(width * 0.5f - panel->getContentSize().width * 0.5f * panel->getScaleX(), 0.0f);
   }
-  if (Widget* bg = UIHelper::seekWidgetByName(root_, "img_bg"))
-    bg->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+  coverWithBackdrop(UIHelper::seekWidgetByName(root_, "img_bg"), getContentSize());
   runTeachHooks();
 }
 
@@ -908,8 +908,9 @@ void configurationUILayer::runTeachHooks() {
     for (engine::Node* cell : getGrid(kWeaponGrid)->getChildren())
       usable = usable || (cell->isVisible() && !cell->getChildren().empty());
   } else {
+    // The slot each step's hole shows: the hero rides with two guns from the start.
     const int grid = step == 71 ? kWeaponGrid : step == 81 ? kEquipGrid : kItemGrid;
-    Widget* slot = slotAt(grid, 1);
+    Widget* slot = slotAt(grid, step == 71 ? 2 : 1);
     usable = slot && slot->getChildByTag(kLockTag);
   }
   if (!usable) teach->EndStep();

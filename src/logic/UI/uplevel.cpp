@@ -27,6 +27,7 @@
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/ArsenalTexts.h"
+#include "logic/UI/Backdrop.h"
 #include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/ModalDialog.h"
@@ -181,7 +182,7 @@ bool uplevel::init() {
   root_->setSize(size);
   // The screen is laid out for 960 points; wider windows keep it centred.
   if (Widget* main = UIHelper::seekWidgetByName(root_, "Panel_main")) main->setPositionX((size.width - 960.0f) / 2);
-  if (Widget* bg = UIHelper::seekWidgetByName(root_, "img_bg")) bg->setPosition(size.width / 2, size.height / 2);
+  coverWithBackdrop(UIHelper::seekWidgetByName(root_, "img_bg"), getContentSize());
 
   for (const int tag : {kWeaponPage, kEquipPage, kItemPage, kHeroPage, kEntryTemplate, kHeroTemplate})
     if (!getPage(tag) && !templateWidget(tag)) {
