@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/InputScript.h"
+#include "engine/app/KeyBindings.h"
 #include "support/GameProcess.h"
 
 namespace {
@@ -157,6 +159,9 @@ TEST(Gallery, PagesThroughArmaturesAndLayoutsWithScreenshots) {
   for (Json::ArrayIndex i = 0; i < list.size(); ++i)
     if (list[i].asString() == "ui/sample/sample.ExportJson") layoutPage = static_cast<int>(i);
   ASSERT_GE(layoutPage, 1) << "the sample layout is listed after the armatures";
+  // Stage folders come last, one page each.
+  ASSERT_GT(list.size(), 0u);
+  EXPECT_EQ(list[list.size() - 1].asString().rfind("map/", 0), 0u) << list[list.size() - 1].asString();
   std::ofstream(script) << "2 key right\n";
   const auto turned = runGame("--start gallery:" + std::to_string(layoutPage) + " --frames 5 --input " + script.string(),
                               "gallery2");
@@ -165,6 +170,26 @@ TEST(Gallery, PagesThroughArmaturesAndLayoutsWithScreenshots) {
   EXPECT_EQ(turned.dump["gallery"]["page"].asInt(), layoutPage);
   EXPECT_TRUE(treeHas(turned.dump["tree"], "name", "scroll"));
   EXPECT_TRUE(treeHas(turned.dump["tree"], "name", "pages"));
+}
+
+// The key table has one row per key, and docs/input.md tells players about
+// every one of them.
+TEST(KeyBindings, EveryKeyIsUniqueAndDocumented) {
+  std::ifstream in(std::string(WF_SOURCE_DIR) + "/docs/input.md");
+  std::stringstream doc;
+  doc << in.rdbuf();
+  ASSERT_FALSE(doc.str().empty());
+  std::set<std::int32_t> seen;
+  for (const engine::KeyBinding& b : engine::keyBindings()) {
+    EXPECT_TRUE(seen.insert(b.keycode).second) << b.keyName << " is bound twice";
+    EXPECT_NE(doc.str().find(std::string("| ") + b.keyName + " |"), std::string::npos) << b.keyName;
+    EXPECT_EQ(engine::findKeyBinding(b.keycode), &b);
+    if (b.action == engine::WindowAction::Dispatch) {
+      ASSERT_NE(b.key, nullptr) << b.keyName;
+      EXPECT_NE(doc.str().find(std::string("`") + b.key + "`"), std::string::npos) << b.key;
+    }
+  }
+  EXPECT_EQ(engine::findKeyBinding(-12345), nullptr);
 }
 
 }  // namespace

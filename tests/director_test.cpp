@@ -122,14 +122,29 @@ TEST_F(DirectorTest, StoppedLoopDoesNothingAndRestartsWithoutAJump) {
   EXPECT_NEAR(total, SceneHarness::kStep, 1e-6);
 }
 
-TEST_F(DirectorTest, FixedHeightPolicyFollowsTheWindowAspect) {
+// Wider than the design's 3:2: the design height spans the frame and more
+// width shows. Narrower: the whole design fits, with bars above and below.
+TEST_F(DirectorTest, TheViewFollowsTheWindowAspect) {
   const struct {
-    float w, h, visibleW;
-  } rows[] = {{960, 640, 960}, {1280, 720, 1280.0f * 640 / 720}, {800, 600, 800.0f * 640 / 600}, {2560, 1600, 1024}};
+    float w, h, visibleW, scale, bar;
+  } rows[] = {{960, 640, 960, 1, 0},
+              {1280, 720, 1280.0f * 640 / 720, 720.0f / 640, 0},
+              {2560, 1080, 2560.0f * 640 / 1080, 1080.0f / 640, 0},
+              {800, 600, 960, 800.0f / 960, (600 - 640 * 800.0f / 960) / 2},
+              {800, 800, 960, 800.0f / 960, (800 - 640 * 800.0f / 960) / 2},
+              {2560, 1600, 1024, 2.5f, 0},
+              {1024, 768, 960, 1024.0f / 960, (768 - 640 * 1024.0f / 960) / 2}};
   for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message() << r.w << "x" << r.h);
     harness.director().setFrameSize(engine::Size(r.w, r.h));
-    EXPECT_NEAR(harness.director().getVisibleSize().width, r.visibleW, 1e-3) << r.w << "x" << r.h;
+    EXPECT_NEAR(harness.director().getVisibleSize().width, r.visibleW, 1e-3);
     EXPECT_FLOAT_EQ(harness.director().getVisibleSize().height, 640);
+    EXPECT_FLOAT_EQ(harness.director().getContentScale(), r.scale);
+    EXPECT_NEAR(harness.director().getViewFit().barHeight, r.bar, 1e-3);
+    // The window's top-left corner of the design is the design's top-left.
+    const engine::Vec2 corner = harness.director().convertToGL(engine::Vec2(0, r.bar));
+    EXPECT_NEAR(corner.x, 0, 1e-3);
+    EXPECT_NEAR(corner.y, 640, 1e-3);
   }
   harness.director().setFrameSize(engine::Size(1920, 1280));
   const engine::Vec2 p = harness.director().convertToGL(engine::Vec2(192, 128));

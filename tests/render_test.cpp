@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -58,6 +59,7 @@ class RenderTest : public ::testing::Test {
     renderer_ = Renderer::createOffscreen(960, 640);
     ASSERT_NE(renderer_, nullptr);
     ASSERT_EQ(Renderer::getCurrent(), renderer_.get());
+    Director::getInstance();  // full-screen layers fill the director's visible area
   }
   void TearDown() override {
     log::setSink({});
@@ -519,28 +521,46 @@ TEST_F(RenderTest, TexturesOutliveTheirRendererAsEmptyShells) {
 
 // ----------------------------------------------------- design mapping ----
 
-TEST_F(RenderTest, FixedHeightMapping) {
+TEST_F(RenderTest, TheDesignFitsTheTarget) {
   struct Case {
     int w, h;
-    float scale, visibleWidth;
+    float scale, visibleWidth, bar;
   };
-  for (const Case& c : {Case{960, 640, 1, 960}, Case{1136, 640, 1, 1136}, Case{480, 320, 0.5f, 960},
-                        Case{2048, 1536, 2.4f, 853.333f}}) {
+  for (const Case& c : {Case{960, 640, 1, 960, 0}, Case{1136, 640, 1, 1136, 0}, Case{480, 320, 0.5f, 960, 0},
+                        Case{2048, 1536, 2048.0f / 960, 960, (1536 - 640 * 2048.0f / 960) / 2},
+                        Case{800, 800, 800.0f / 960, 960, (800 - 640 * 800.0f / 960) / 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     auto r = Renderer::createOffscreen(c.w, c.h);
     ASSERT_NE(r, nullptr);
+    r->setDesignResolution(960, 640);
     EXPECT_FLOAT_EQ(r->getScale(), c.scale);
     EXPECT_NEAR(r->getVisibleSize().width, c.visibleWidth, 0.01f);
     EXPECT_FLOAT_EQ(r->getVisibleSize().height, 640.0f);
     const Vec2 p = r->designToTarget(Vec2(100, 0));
     EXPECT_FLOAT_EQ(p.x, 100 * c.scale);
-    EXPECT_FLOAT_EQ(p.y, static_cast<float>(c.h));
+    EXPECT_NEAR(p.y, static_cast<float>(c.h) - c.bar, 1e-3f);
     EXPECT_TRUE(r->targetToDesign(p).fuzzyEquals(Vec2(100, 0), 1e-3f));
+    // Whatever is drawn over the whole design, the bars stay black.
+    RefPtr<LayerColor> all = LayerColor::create(Color4B(200, 30, 30, 255), 960, 640);
+    r->beginFrame();
+    r->drawScene(all.get());
+    EXPECT_TRUE(near(r->readPixel(c.w / 2, c.h / 2), Color4B(200, 30, 30, 255)));
+    if (c.bar >= 1) {
+      EXPECT_TRUE(near(r->readPixel(c.w / 2, 0), Color4B::BLACK));
+      EXPECT_TRUE(near(r->readPixel(c.w / 2, c.h - 1), Color4B::BLACK));
+    }
+    r->endFrame();
   }
+  // Until the design is set it is the target itself.
+  auto plain = Renderer::createOffscreen(300, 200);
+  EXPECT_FLOAT_EQ(plain->getScale(), 1.0f);
+  EXPECT_FLOAT_EQ(plain->getVisibleSize().width, 300.0f);
   EXPECT_EQ(Renderer::createOffscreen(0, 10), nullptr);
 }
 
 TEST_F(RenderTest, HalfSizeTargetScalesTheScene) {
   auto small = Renderer::createOffscreen(480, 320);
+  small->setDesignResolution(960, 640);
   writeSolid("red.png", 20, 20, kRed);
   Sprite* sprite = Sprite::create("red.png");
   sprite->setPosition(100, 100);  // target 45..55, rows 265..275
@@ -641,6 +661,7 @@ TEST(WindowRenderer, DrawsAndScreenshotsInsideTheFrame) {
     AutoreleasePool pool;
     auto renderer = Renderer::createForWindow(window);
     ASSERT_NE(renderer, nullptr);
+    renderer->setDesignResolution(960, 640);
     EXPECT_FALSE(renderer->isOffscreen());
     EXPECT_FLOAT_EQ(renderer->getScale(), 0.5f);
     EXPECT_FLOAT_EQ(renderer->getVisibleSize().width, 960.0f);

@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Node.h"
+#include "support/ContentData.h"
 
 using namespace engine;
 
@@ -44,14 +45,6 @@ const Vec2 kHeroOnCarriage{20, 40};
 constexpr float kFloorY = 110;
 constexpr float kHitPointBarY = 170;  // on the carriage, the bar's centre
 
-Json::Value readData(const std::string& file) {
-  std::ifstream in(std::string(WF_SOURCE_DIR) + "/content/data/" + file);
-  Json::CharReaderBuilder builder;
-  Json::Value root;
-  std::string errors;
-  EXPECT_TRUE(in && Json::parseFromStream(builder, in, &root, &errors)) << file << ": " << errors;
-  return root;
-}
 
 const MovementData* findMovement(const std::string& armature, const std::string& name) {
   auto anim = ArmatureDataManager::getInstance()->getAnimationData(armature);
@@ -102,7 +95,7 @@ class SharedArmatures : public ::testing::Test {
     if (!r.carriage || !r.hero) return r;
     r.carriage->setScale(-kCarriageScale, kCarriageScale);
     r.carriage->setPosition(at);
-    const float modelScale = readData("heroes.json")[0]["ModelScale"].asFloat();
+    const float modelScale = readContentData("heroes.json")[0]["ModelScale"].asFloat();
     r.hero->setScale(modelScale);
     r.hero->setPosition(kHeroOnCarriage);
     r.carriage->addChild(r.hero.get(), 10);
@@ -220,11 +213,11 @@ TEST_F(SharedArmatures, MovementsLoopOrPlayOnceAsTheGameRelies) {
 
 TEST_F(SharedArmatures, EveryWeaponOfTheDataHasItsCastMovementsAndDisplay) {
   std::map<int, Json::Value> skills;
-  for (const Json::Value& s : readData("skills.json")) skills[s["sn"].asInt()] = s;
+  for (const Json::Value& s : readContentData("skills.json")) skills[s["sn"].asInt()] = s;
   RefPtr<Armature> hero = make("zhujue");
   ASSERT_TRUE(hero);
   const int displays = static_cast<int>(hero->getBone("weapon")->getBoneData().displays.size());
-  const Json::Value weapons = readData("weapons.json");
+  const Json::Value weapons = readContentData("weapons.json");
   ASSERT_GT(weapons.size(), 0u);
   for (const Json::Value& w : weapons) {
     SCOPED_TRACE(w["ShowName"].asString());
@@ -245,7 +238,7 @@ TEST_F(SharedArmatures, EveryWeaponOfTheDataHasItsCastMovementsAndDisplay) {
     }
   }
   // The super skill's cast movement is the guard pose.
-  const int bigSkill = readData("heroes.json")[0]["BigSkill"].asInt();
+  const int bigSkill = readContentData("heroes.json")[0]["BigSkill"].asInt();
   EXPECT_TRUE(hero->getAnimation().hasMovement(skills[bigSkill]["CastAction"].asString()));
 }
 
@@ -280,8 +273,8 @@ TEST_F(SharedArmatures, TheHeroRidesTheWagonFacingTheEnemies) {
   EXPECT_GT(glow.y, top);
 
   std::map<int, Json::Value> skills;
-  for (const Json::Value& s : readData("skills.json")) skills[s["sn"].asInt()] = s;
-  for (const Json::Value& w : readData("weapons.json")) {
+  for (const Json::Value& s : readContentData("skills.json")) skills[s["sn"].asInt()] = s;
+  for (const Json::Value& w : readContentData("weapons.json")) {
     const std::string action = skills[w["WeaponLevelUp"][0]["Skill"].asInt()]["CastAction"].asString();
     const int hand = w["WeaponHand"].asInt();
     SCOPED_TRACE(action);

@@ -1,7 +1,7 @@
 // Every sound effect and music loop the design records name, as built into
 // the resource root: a WAV the audio device loads, effects short and starting
-// and ending in silence, music loops 15-60 s that repeat without a seam, and
-// none of them clipped or silent.
+// and ending in silence, music loops 15-60 s and weapon loops that repeat
+// without a seam, and none of them clipped or silent.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -25,6 +25,13 @@ constexpr int kFullScale = 32767;
 
 bool isSoundName(const std::string& s) { return s.rfind("sound/", 0) == 0 || s.rfind("music/", 0) == 0; }
 bool isMusic(const std::string& name) { return name.rfind("music/", 0) == 0; }
+// Music and the effects the battle repeats while a weapon fires ("_loop"):
+// both must run into their own start without a seam.
+bool isLoop(const std::string& name) {
+  const std::string suffix = "_loop.wav";
+  return isMusic(name) || (name.size() > suffix.size() &&
+                           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
 
 void collectNames(const Json::Value& value, std::set<std::string>& names) {
   if (value.isString()) {
@@ -146,7 +153,7 @@ TEST(SoundAssets, NoneClippedNoneSilentEffectsStartAndEndQuiet) {
     EXPECT_LT(peakOf(wav.samples), kFullScale);
     EXPECT_GT(peakOf(wav.samples), kFullScale / 5);
     EXPECT_GT(loudestWindow(wav.samples, std::min<size_t>(2205, wav.samples.size())), kFullScale * 0.03);
-    if (!isMusic(name)) {
+    if (!isLoop(name)) {
       // A one-shot that starts or stops mid-wave clicks when it plays.
       EXPECT_LE(std::abs(wav.samples.front()), kFullScale / 100);
       EXPECT_LE(std::abs(wav.samples.back()), kFullScale / 100);
@@ -157,7 +164,7 @@ TEST(SoundAssets, NoneClippedNoneSilentEffectsStartAndEndQuiet) {
 TEST(SoundAssets, MusicLoopsRepeatWithoutASeam) {
   const std::set<std::string> names = namedInRecords();
   for (const std::string& name : names) {
-    if (!isMusic(name)) continue;
+    if (!isLoop(name)) continue;
     SCOPED_TRACE(name);
     const Decoded wav = decode(name);
     if (!wav.ok) {

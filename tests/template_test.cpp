@@ -904,4 +904,150 @@ TEST_F(CampaignTest, LevelTablesAndRewardsAreComplete) {
   EXPECT_GE(game->aniUIAudio.size(), 2u);  // the result screen stays silent with fewer
 }
 
+
+// ---- The arsenal: what the weapons, items and equipment hand the battle ----
+
+// The Lua functions init.lua defines; a buff naming another one deals no damage.
+std::set<std::string> scriptFunctions() {
+  std::ifstream in(fs::path(WF_SOURCE_DIR) / "content" / "lua" / "init.lua", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> names;
+  for (size_t at = text.find("\nfunction "); at != std::string::npos; at = text.find("\nfunction ", at + 1)) {
+    const size_t start = at + 10;
+    names.insert(text.substr(start, text.find('(', start) - start));
+  }
+  return names;
+}
+
+TEST_F(ContentTest, EveryWeaponAndEquipmentHasTenPricedDescribedLevels) {
+  auto game = build<TemplateGame>(1);
+  for (int sn : game->allWeapons) {
+    SCOPED_TRACE("weapon " + std::to_string(sn));
+    auto weapon = build<TemplateWeapon>(sn);
+    ASSERT_EQ(weapon->weaponLevelUp.size(), 10u);
+    std::set<int> skills;
+    for (size_t i = 0; i < weapon->weaponLevelUp.size(); ++i) {
+      const auto& row = weapon->weaponLevelUp[i];
+      EXPECT_EQ(row.money == 0, i == 0) << "row " << i << " price " << row.money;
+      if (i > 0) {
+        EXPECT_GT(row.money, weapon->weaponLevelUp[i - 1].money) << "row " << i;
+      }
+      expectKind(row.skill, "skills.json", "level " + std::to_string(row.level));
+      EXPECT_TRUE(skills.insert(row.skill).second) << "two levels share skill " << row.skill;
+      auto skill = build<TemplateSkill>(row.skill);
+      // The information pages show both texts, one page per level.
+      EXPECT_FALSE(skill->hurtEffectText.empty()) << row.skill;
+      EXPECT_FALSE(skill->tips.empty()) << row.skill;
+      EXPECT_EQ(skill->level, row.level) << "the damage script grows with the skill's level";
+      EXPECT_FALSE(skill->castAction.empty()) << row.skill;
+      EXPECT_GT(skill->coolDown, 0) << row.skill;
+    }
+  }
+  for (int sn : game->allEquips) {
+    SCOPED_TRACE("equipment " + std::to_string(sn));
+    auto equipment = build<TemplateEquipment>(sn);
+    ASSERT_EQ(equipment->equipmentLevel.size(), 10u);
+    for (size_t i = 0; i < equipment->equipmentLevel.size(); ++i) {
+      const auto& row = equipment->equipmentLevel[i];
+      EXPECT_FALSE(row.effectExplain.empty()) << "row " << i;
+      if (i > 0) {
+        EXPECT_GT(row.money, equipment->equipmentLevel[i - 1].money) << "row " << i;
+      }
+      // The hero sums only these effects of an equipment buff.
+      auto buff = build<TemplateBuff>(row.buff);
+      ASSERT_FALSE(buff->buffEffect.empty()) << row.buff;
+      for (const auto& effect : buff->buffEffect) {
+        const bool summed = ((effect.buffEffectType == 3 || effect.buffEffectType == 4) && effect.valueType == 1) ||
+                            ((effect.buffEffectType == 11 || effect.buffEffectType == 12) && effect.valueType == 2);
+        EXPECT_TRUE(summed) << "buff " << row.buff << " type " << effect.buffEffectType;
+      }
+    }
+  }
+  EXPECT_GE(game->allItem.size(), 6u);
+  EXPECT_GE(game->allEquips.size(), 6u);
+  EXPECT_EQ(game->allEquips.size(), serials("equipment.json").size());
+  EXPECT_EQ(game->allItem.size(), serials("items.json").size());
+}
+
+TEST_F(ContentTest, TheSixWeaponsEachFightTheirOwnWay) {
+  auto game = build<TemplateGame>(1);
+  std::map<std::string, int> ways;
+  for (int sn : game->allWeapons) {
+    auto skill = build<TemplateSkill>(build<TemplateWeapon>(sn)->weaponLevelUp.front().skill);
+    std::string way = "other";
+    if (skill->focusTargetType == 3 && skill->range.rangeType == 2) way = "sector";
+    else if (skill->focusTargetType == 3 && skill->range.rangeType == 3) way = "beam";
+    else if (skill->focusTargetType == 2 && skill->isCharge == 1) way = "charge";
+    else if (skill->focusTargetType == 2 && skill->isOverHeatProtect == 1) way = "overheat";
+    else if (skill->focusTargetType == 2 && skill->childObject.orbitType == 2) way = "ballistic";
+    else if (skill->focusTargetType == 2 && skill->childObject.orbitType == 1) way = "straight";
+    ++ways[way];
+  }
+  EXPECT_EQ(ways, (std::map<std::string, int>{{"ballistic", 1}, {"beam", 1}, {"charge", 1},
+                                              {"overheat", 1}, {"sector", 1}, {"straight", 1}}));
+}
+
+TEST_F(ContentTest, SkillsAndBuffsHoldWhatTheBattleReads) {
+  // The battle gives the hero this skill at the start of every fight.
+  expectKind(50130, "skills.json", "every battle");
+  const std::set<std::string> functions = scriptFunctions();
+  for (int sn : serials("skills.json")) {
+    SCOPED_TRACE("skill " + std::to_string(sn));
+    auto skill = build<TemplateSkill>(sn);
+    if (skill->isOverHeatProtect == 1) {
+      // The heat bar divides by the maximum; cooling must also bring it down.
+      EXPECT_GT(skill->overHeat.maxOverHeatValue, 0);
+      // Heat is a whole number and each frame's change is truncated: at 60
+      // frames a second a velocity must bring more than 1 a frame (with room
+      // for a short frame) or the bar never moves.
+      EXPECT_GE(skill->overHeat.heatUpVelocity / 60, 1.05f);
+      EXPECT_GE(skill->overHeat.coolDownVelocity / 60, 1.05f);
+    }
+    if (skill->isCharge == 1) {
+      EXPECT_GT(skill->charge.maxTimespan, 0);
+    }
+    if (skill->focusTargetType == 2) {
+      EXPECT_FALSE(skill->childObject.model.empty());
+      EXPECT_GT(skill->childObject.speed, 0);
+      EXPECT_GE(skill->childObject.count, 1);
+      EXPECT_GT(skill->childObject.modelScale, 0.0f);
+      if (skill->childObject.isBoom == 1) {
+        EXPECT_GT(skill->childObject.boomRadius, 0);
+      }
+    }
+    if (skill->focusTargetType == 3) {
+      EXPECT_TRUE(skill->range.rangeType == 2 || skill->range.rangeType == 3) << skill->range.rangeType;
+      if (skill->range.rangeType == 2) {
+        EXPECT_TRUE(skill->range.radius > 0 && skill->range.angle > 0);
+      }
+      if (skill->range.rangeType == 3) {
+        EXPECT_TRUE(skill->range.width > 0 && skill->range.height > 0);
+      }
+    }
+    // Every hit deals its damage through its buff.
+    if (skill->focusTargetType >= 2) {
+      ASSERT_NE(skill->buff, 0);
+      auto buff = build<TemplateBuff>(skill->buff);
+      EXPECT_TRUE(std::any_of(buff->buffEffect.begin(), buff->buffEffect.end(),
+                              [](const BuffEffect& e) { return e.buffEffectType == 10; }))
+          << "buff " << skill->buff << " deals no damage";
+    }
+  }
+  for (int sn : serials("buffs.json")) {
+    auto buff = build<TemplateBuff>(sn);
+    for (const auto& effect : buff->buffEffect) {
+      if (effect.buffEffectType == 10) {
+        EXPECT_TRUE(functions.count(effect.luaScript)) << "buff " << sn << " calls " << effect.luaScript;
+      }
+      if (effect.buffEffectType == 7) {
+        EXPECT_GT(effect.intervalTime, 0) << "buff " << sn;
+      }
+      EXPECT_TRUE(effect.probability > 0 && effect.probability <= 100) << "buff " << sn;
+    }
+    if (buff->isForever != 1) {
+      EXPECT_GT(buff->continuetime, 0) << "buff " << sn;
+    }
+  }
+}
+
 }  // namespace

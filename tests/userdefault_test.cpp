@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,12 +173,10 @@ TEST_F(UserDefaultTest, MalformedFileIsSetAsideAndDefaultsUsed) {
       "",
       "[1, 2]",
       "{\"values\": 3}",
-      "{\"values\": {\"width\": 960}}",
-      "{\"values\": {\"width\": {\"type\": \"int\", \"value\": \"960\"}}}",
-      "{\"values\": {\"width\": {\"type\": \"int\", \"value\": 5000000000}}}",
-      "{\"values\": {\"v\": {\"type\": \"float\", \"value\": 1e300}}}",
-      "{\"values\": {\"v\": {\"type\": \"double\", \"value\": 1}}}",
       "{\"values\": {}} trailing",
+      // Nested beyond the reader's limit: its exception is a parse failure too.
+      std::string(5000, '[') + std::string(5000, ']'),
+      "{\"values\": " + std::string(2000, '[') + std::string(2000, ']') + "}",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
@@ -215,15 +216,125 @@ TEST_F(UserDefaultTest, LaterBrokenFilesNeverOverwriteEarlierBackups) {
   EXPECT_TRUE(capture.mentions(path_, engine::LogLevel::Error));
 }
 
-TEST_F(UserDefaultTest, UnreadableFileIsSetAside) {
-  fs::create_directory(path_);
-  LogCapture capture;
+TEST_F(UserDefaultTest, AWrongTypedKeyIsDroppedAndTheRestKept) {
+  const std::string good = "\"height\": {\"type\": \"int\", \"value\": 640}";
+  const std::string cases[] = {
+      "\"width\": \"wide\"",
+      "\"width\": 960",
+      "\"width\": {\"type\": \"int\", \"value\": \"960\"}",
+      "\"width\": {\"type\": \"int\", \"value\": 5000000000}",
+      "\"width\": {\"type\": \"float\", \"value\": 1e300}",
+      "\"width\": {\"type\": \"double\", \"value\": 1}",
+  };
+  for (const std::string& bad : cases) {
+    SCOPED_TRACE(bad);
+    const std::string text = "{\"values\": {" + bad + ", " + good + "}}";
+    writeFile(path_, text);
+    LogCapture capture;
+    engine::UserDefault store(path_);
+    EXPECT_EQ(store.getIntegerForKey("height"), 640);
+    EXPECT_FALSE(store.hasKey("width"));
+    EXPECT_TRUE(capture.mentions("\"width\"", engine::LogLevel::Warn));
+    // The file stays in use; the text as it was is kept beside it.
+    const fs::path copy = path_ + ".broken-" + std::to_string(kNow);
+    EXPECT_EQ(readFile(copy), text);
+    EXPECT_TRUE(store.setIntegerForKey("width", 960));
+    EXPECT_EQ(engine::UserDefault(path_).getIntegerForKey("height"), 640);
+    fs::remove(copy);
+  }
+}
+
+// Only a file read whole and found malformed is set aside: whatever else is at
+// the path stays as it is, and nothing is written over it.
+TEST_F(UserDefaultTest, WhatIsNotARegularFileIsLeftAloneAndNothingIsSaved) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"directory", [](const std::string& p) { fs::create_directory(p); writeFile(fs::path(p) / "mine", "x"); }},
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(path_);
+    LogCapture capture;
+    engine::UserDefault store(path_);
+    EXPECT_FALSE(store.hasKey("width"));  // a FIFO must not hang here
+    EXPECT_TRUE(capture.mentions(path_, engine::LogLevel::Error));
+    EXPECT_TRUE(capture.mentions("cannot be saved", engine::LogLevel::Error));
+    EXPECT_FALSE(store.setIntegerForKey("width", 960));
+    EXPECT_FALSE(store.whyUnsaved().empty());
+    EXPECT_FALSE(fs::exists(path_ + ".broken-" + std::to_string(kNow)));
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.json"});
+    fs::remove_all(path_);
+  }
+  EXPECT_TRUE(fs::exists(dir_));
+}
+
+TEST_F(UserDefaultTest, ALinkIsWrittenThroughToItsTarget) {
+  const fs::path realDir = dir_ / "real";
+  fs::create_directory(realDir);
+  const fs::path target = realDir / "mine.json";
+  ASSERT_TRUE(engine::UserDefault(target.string()).setIntegerForKey("width", 1));
+  fs::create_symlink(fs::path("real") / "mine.json", path_);
   engine::UserDefault store(path_);
-  EXPECT_FALSE(store.hasKey("width"));
-  EXPECT_TRUE(capture.mentions(path_, engine::LogLevel::Error));
-  EXPECT_TRUE(fs::is_directory(path_ + ".broken-" + std::to_string(kNow)));
-  EXPECT_TRUE(store.setIntegerForKey("width", 960));
-  EXPECT_EQ(engine::UserDefault(path_).getIntegerForKey("width"), 960);
+  EXPECT_EQ(store.getIntegerForKey("width"), 1);
+  EXPECT_TRUE(store.setIntegerForKey("width", 2));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(engine::UserDefault(target.string()).getIntegerForKey("width"), 2);
+  // A broken target is set aside in its own folder, and the link stays.
+  writeFile(target, "{ broken");
+  engine::UserDefault broken(path_);
+  EXPECT_FALSE(broken.hasKey("width"));
+  EXPECT_TRUE(fs::exists(realDir / ("mine.json.broken-" + std::to_string(kNow))));
+  EXPECT_TRUE(broken.setIntegerForKey("width", 3));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(engine::UserDefault(target.string()).getIntegerForKey("width"), 3);
+}
+
+// A read-only file or folder (by its mode bits: the tests may run as root),
+// and a disk that refuses the write: the game goes on, says so, and the old
+// file stays whole.
+TEST_F(UserDefaultTest, HostileStorageKeepsTheOldFileAndSaysWhy) {
+  ASSERT_TRUE(engine::UserDefault(path_).setIntegerForKey("width", 1));
+  const std::string before = readFile(path_);
+  for (const fs::path& locked : {fs::path(path_), dir_}) {
+    SCOPED_TRACE(locked.string());
+    const auto mode = fs::status(locked).permissions();
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    LogCapture capture;
+    engine::UserDefault store(path_);
+    EXPECT_EQ(store.getIntegerForKey("width"), 1);
+    EXPECT_FALSE(store.setIntegerForKey("width", 2));
+    EXPECT_NE(store.whyUnsaved().find("read-only"), std::string::npos) << store.whyUnsaved();
+    EXPECT_TRUE(capture.mentions("cannot be saved", engine::LogLevel::Error));
+    EXPECT_EQ(store.getIntegerForKey("width"), 2);  // the run goes on with it
+    fs::permissions(locked, mode);
+    EXPECT_EQ(readFile(path_), before);
+  }
+
+  // A full disk: the write fails part way (the file-size limit stands in for it).
+  {
+    engine::UserDefault store(path_);
+    EXPECT_EQ(store.getIntegerForKey("width"), 1);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    const bool saved = store.setStringForKey("userData", std::string(4096, 'p'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(store.whyUnsaved().empty());
+    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.json"});
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(store.whyUnsaved().empty());
+  }
 }
 
 TEST_F(UserDefaultTest, FailedWriteIsReportedAndRetried) {
@@ -248,6 +359,7 @@ TEST_F(UserDefaultTest, DefaultFileFollowsXdgThenHome) {
   const char* oldHome = std::getenv("HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", "/home/player", 1);
+  engine::UserDefault::setDataFolder("wagonfire");
   struct Case {
     const char* xdg;
     const char* expected;
@@ -270,6 +382,7 @@ TEST_F(UserDefaultTest, ProcessStoreMovedBeforeUseNeverTouchesTheDefaultFile) {
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "";
   ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+  engine::UserDefault::setDataFolder("wagonfire");
   const fs::path defaultFile = dir_ / "wagonfire" / "settings.json";
   fs::create_directories(defaultFile.parent_path());
   writeFile(defaultFile, "not settings");

@@ -102,6 +102,20 @@ function damage_frost(attack, equipAttack, equipAttack2, airBonus, landBonus, le
   return finish(base * 0.8)
 end
 
+-- Six-shooter rounds: light, as many as the hammer can fall; the heat bar
+-- limits how long they keep coming.
+function damage_rapid(attack, equipAttack, equipAttack2, airBonus, landBonus, level, chargeMs, isFly)
+  local base = basePower(attack, equipAttack) * levelFactor(level) * bonusFactor(airBonus, landBonus, isFly)
+  return finish(base * 0.6)
+end
+
+-- Scattergun pellets: each a fraction of a rifle round, but a full charge
+-- packs the load to two and a half times that.
+function damage_buckshot(attack, equipAttack, equipAttack2, airBonus, landBonus, level, chargeMs, isFly)
+  local base = basePower(attack, equipAttack) * levelFactor(level) * bonusFactor(airBonus, landBonus, isFly)
+  return finish(base * 0.5 * chargeFactor(chargeMs, 1.5))
+end
+
 -- Enemy hits. Enemies carry no equipment; their attack is scaled and a flat
 -- part per skill level added so that they still hurt a hero whose defence has
 -- grown with upgrades.

@@ -31,8 +31,6 @@ namespace {
 
 constexpr const char* kTag = "AppDelegate";
 constexpr const char* kDataFile = "data/data.dat";
-constexpr float kDesignWidth = 960;
-constexpr float kDesignHeight = 640;
 
 // The armatures every screen may show, registered in this order.
 constexpr const char* kSharedArmatures[] = {
@@ -58,7 +56,7 @@ void reportDataFailure() {
   const std::string text = std::string("The game data file \"") + kDataFile + "\" " +
                            (present ? "could not be decoded or parsed" : "is missing") +
                            ". The game cannot start; reinstalling it should restore the file.";
-  engine::showMessageBox("Wagonfire cannot start", text);
+  engine::showMessageBox(AppDelegate::identity().title + " cannot start", text);
 }
 
 int storedSize(engine::UserDefault* settings, const char* key) {
@@ -69,14 +67,19 @@ int storedSize(engine::UserDefault* settings, const char* key) {
   return 0;
 }
 
-// The frame size measured at the first launch is kept and used on every
-// later launch, whatever size the surface has then.
+// The window remembered from the last session: a first launch measures the
+// frame and keeps it; later launches open at the kept size unless the command
+// line names one (then the named size is kept). Headless runs draw at the
+// size they were given and touch nothing.
 void applyStoredFrameSize() {
+  const engine::AppOptions& options = engine::Application::options();
+  if (options.headless) return;
   engine::Director* director = engine::Director::getInstance();
   engine::UserDefault* settings = engine::UserDefault::getInstance();
   int width = storedSize(settings, AppDelegate::kWidthKey);
   int height = storedSize(settings, AppDelegate::kHeightKey);
-  if (width == 0 || height == 0) {
+  const bool commandLineSize = options.windowWidth > 0;
+  if (width == 0 || height == 0 || commandLineSize) {
     const engine::Size frame = director->getFrameSize();
     width = static_cast<int>(frame.width);
     height = static_cast<int>(frame.height);
@@ -84,6 +87,8 @@ void applyStoredFrameSize() {
     settings->setIntegerForKey(AppDelegate::kHeightKey, height);
   }
   director->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+  if (!commandLineSize && !options.fullscreen && settings->getBoolForKey(AppDelegate::kFullscreenKey, false))
+    engine::Application::requestFullscreen(true);
 }
 
 engine::Scene* createFirstScene() {
@@ -93,6 +98,8 @@ engine::Scene* createFirstScene() {
 }
 
 }  // namespace
+
+engine::GameIdentity AppDelegate::identity() { return {"Wagonfire", "wagonfire", engine::Size(960, 640)}; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
   if (!TemplateMgr::getInstance()) {
@@ -104,7 +111,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   applyStoredFrameSize();
   engine::Director* director = engine::Director::getInstance();
-  director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
   director->setAnimationInterval(1.0 / 60.0);
   engine::FileUtils::getInstance()->addSearchPath("ui");
   engine::FileUtils::getInstance()->addSearchPath("lua");
@@ -132,6 +138,15 @@ void AppDelegate::applicationWillEnterForeground() {
   engine::Director::getInstance()->startAnimation();
   // Also after leaving during a battle: the way back always plays the UI music.
   SoundMgr::getInstance()->playBgMusice(Game::getInstance()->uiBGMusic, true);
+}
+
+void AppDelegate::applicationWindowChanged(const engine::Size& frame, bool fullscreen) {
+  engine::UserDefault* settings = engine::UserDefault::getInstance();
+  settings->setBoolForKey(kFullscreenKey, fullscreen);
+  // Fullscreen has the screen's size; the window to come back to keeps its own.
+  if (fullscreen) return;
+  settings->setIntegerForKey(kWidthKey, static_cast<int>(frame.width));
+  settings->setIntegerForKey(kHeightKey, static_cast<int>(frame.height));
 }
 
 AppDelegate::~AppDelegate() { shutdown(); }

@@ -7,9 +7,14 @@
 
 class AppDelegate : public engine::AppDelegate {
  public:
-  // Settings keys of the frame size measured at the first launch.
+  // Settings keys of the remembered window: its size in pixels and whether
+  // it was fullscreen.
   static constexpr const char* kWidthKey = "width";
   static constexpr const char* kHeightKey = "height";
+  static constexpr const char* kFullscreenKey = "fullscreen";
+
+  // What the game tells the engine about itself: title, data folder, design size.
+  static engine::GameIdentity identity();
 
   AppDelegate() = default;
   // Runs the shutdown sequence.
@@ -22,6 +27,8 @@ class AppDelegate : public engine::AppDelegate {
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
+  // Remembers the window for the next start.
+  void applicationWindowChanged(const engine::Size& frame, bool fullscreen) override;
 
  private:
   void shutdown();

@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/UILayer.h"
 
@@ -46,11 +47,15 @@ engine::Label* caption(const std::string& text, float size) {
 std::vector<GalleryScene::Page> GalleryScene::collectPages() {
   std::vector<Page> pages;
   const fs::path root = engine::FileUtils::getInstance()->getResourceRoot();
-  std::vector<std::string> armatures, layouts;
+  std::vector<std::string> armatures, layouts, stages;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file()) continue;
+    if (it->path().filename() == "far0.png") {
+      stages.push_back(fs::relative(it->path().parent_path(), root, ec).generic_string());
+      continue;
+    }
     const std::string ext = it->path().extension().string();
     if (ext != ".ExportJson" && ext != ".json") continue;
     const std::string rel = fs::relative(it->path(), root, ec).generic_string();
@@ -65,6 +70,8 @@ std::vector<GalleryScene::Page> GalleryScene::collectPages() {
     for (const auto& name : data->getArmatureNamesInFile(file)) pages.push_back({Page::Kind::Armature, file, name});
   }
   for (const auto& file : layouts) pages.push_back({Page::Kind::Layout, file, ""});
+  std::sort(stages.begin(), stages.end());
+  for (const auto& folder : stages) pages.push_back({Page::Kind::Stage, folder, ""});
   return pages;
 }
 
@@ -136,6 +143,7 @@ void GalleryScene::showPage(int index) {
   current_ = ((index % n) + n) % n;
   const Page& page = pages_[current_];
   if (page.kind == Page::Kind::Armature) showArmaturePage(page);
+  else if (page.kind == Page::Kind::Stage) showStagePage(page);
   else showLayoutPage(page);
   const std::string title = std::to_string(current_ + 1) + "/" + std::to_string(n) + "  " + page.file +
                             (page.armature.empty() ? "" : "  (" + page.armature + ")");
@@ -198,6 +206,67 @@ void GalleryScene::showLayoutPage(const Page& page) {
   // Shown a little smaller, so the page title stays readable above it.
   layer->setScale(0.86f);
   content_->addChild(layer);
+}
+
+void GalleryScene::showStagePage(const Page& page) {
+  // The battle's layout: the sky from 320, far land from 160, the ground and
+  // the foreground from the bottom, each scaled to its height. Without a sky
+  // the far land is shown 480 high.
+  auto* files = engine::FileUtils::getInstance();
+  const bool hasBack = files->isFileExist(page.file + "/back.png");
+  struct Layer {
+    const char* name;
+    float height, y;
+    int z;
+  };
+  const Layer layers[] = {{"back", 320, 320, 0},
+                          {"far0", hasBack ? 320.0f : 480.0f, 160, 1},
+                          {"battle", 320, 0, 2},
+                          {"near", 160, 0, 4}};
+  for (const Layer& layer : layers) {
+    const std::string file = page.file + "/" + layer.name + ".png";
+    if (!files->isFileExist(file)) continue;
+    for (int copy = 0; copy < 2; ++copy) {
+      auto* sprite = engine::Sprite::create(file);
+      if (!sprite) break;
+      const engine::Size size = sprite->getContentSize();
+      if (size.height <= 0) break;
+      const float scale = layer.height / size.height;
+      sprite->setAnchorPoint(engine::Vec2(0, 0));
+      sprite->setScale(scale);
+      // The second copy starts where the battle's leap-frog puts it, a little
+      // left of centre so both edges of the seam are on screen.
+      const float x = copy == 0 ? -size.width * scale * 0.6f : -size.width * scale * 0.6f + (size.width - 1) * scale;
+      sprite->setPosition(x, layer.y);
+      content_->addChild(sprite, layer.z);
+    }
+  }
+  // A cast at the battle's places and scales, to judge the pictures against:
+  // the wagon with the hero, a raider on the road, a drone in the sky.
+  struct Actor {
+    const char* armature;
+    float scaleX, scaleY, x, y;
+  };
+  const Actor cast[] = {{"mache", -0.55f, 0.55f, 300, 185}, {"dust_raider", 0.5f, 0.5f, 720, 0},
+                        {"buzzard_drone", 0.6f, 0.6f, 820, 470}};
+  for (const Actor& actor : cast) {
+    auto* armature = engine::Armature::create(actor.armature);
+    if (!armature) continue;
+    armature->getAnimation().play("walk");
+    armature->setScale(actor.scaleX, actor.scaleY);
+    // Ground enemies stand with their centre half their height above 140.
+    const float y = actor.y > 0 ? actor.y : 140 + armature->getBoundingBox().size.height * 0.5f;
+    armature->setPosition(actor.x, y);
+    if (std::string(actor.armature) == "mache") {
+      if (auto* hero = engine::Armature::create("zhujue")) {
+        hero->getAnimation().play("walk");
+        hero->setScale(0.55f);
+        hero->setPosition(20, 40);
+        armature->addChild(hero, 10);
+      }
+    }
+    content_->addChild(armature, 3);
+  }
 }
 
 void registerGalleryScreen() {

@@ -1,6 +1,8 @@
 // GalleryScene: the content developer's view of every armature and layout in
 // the resource root. Each armature page shows one armature playing each of
-// its movements side by side; each layout page shows one layout file.
+// its movements side by side; each layout page shows one layout file; each
+// stage page shows a stage folder's parallax pictures stacked as the battle
+// stacks them, each repeated once so the seam shows.
 // Arrow keys (or a tap on the left or right third) turn the pages.
 // Opened with --gallery or --start gallery[:PAGE].
 #pragma once
@@ -15,8 +17,8 @@
 class GalleryScene : public engine::Scene, public engine::TargetedTouchDelegate {
  public:
   struct Page {
-    enum class Kind { Armature, Layout } kind;
-    std::string file;
+    enum class Kind { Armature, Layout, Stage } kind;
+    std::string file;  // stage pages: the folder (a stage's "MapFile")
     std::string armature;  // armature pages: which armature of the file
   };
 
@@ -31,13 +33,14 @@ class GalleryScene : public engine::Scene, public engine::TargetedTouchDelegate 
   int currentPage() const { return current_; }
   void showPage(int index);
 
-  // Every armature and layout page of the resource root, in name order.
+  // Every armature, layout and stage page of the resource root, in name order.
   static std::vector<Page> collectPages();
 
  private:
   bool initWithPage(int firstPage);
   void showArmaturePage(const Page& page);
   void showLayoutPage(const Page& page);
+  void showStagePage(const Page& page);
 
   std::vector<Page> pages_;
   int current_ = 0;

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   AppDelegate app;
-  return engine::Application::run(argc, argv, app);
+  return engine::Application::run(argc, argv, AppDelegate::identity(), app);
 }

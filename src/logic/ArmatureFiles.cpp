@@ -15,6 +15,11 @@ void appendArmatureFiles(std::vector<std::string>& list, const std::vector<std::
 
 std::vector<std::string> skillArmatureFiles(int skillSN) {
   const std::unique_ptr<TemplateSkill> skill(buildRecord<TemplateSkill>(skillSN));
+  return skillArmatureFiles(*skill);
+}
+
+std::vector<std::string> skillArmatureFiles(const TemplateSkill& skillRecord) {
+  const TemplateSkill* skill = &skillRecord;
   std::vector<std::string> files;
   appendArmatureFiles(files, skill->getArmatureFiles());
   appendArmatureFiles(files, skill->childObject.getArmatureFiles());

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+class TemplateSkill;
+
 // Appends each name of `more` that `list` does not hold yet, in order.
 void appendArmatureFiles(std::vector<std::string>& list, const std::vector<std::string>& more);
 
-// The armature files of skill record `skillSN`.
+// The armature files of a skill record, or of record `skillSN`.
+std::vector<std::string> skillArmatureFiles(const TemplateSkill& skill);
 std::vector<std::string> skillArmatureFiles(int skillSN);

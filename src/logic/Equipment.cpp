@@ -3,6 +3,12 @@
 
 #include "logic/Records.h"
 
+Equipment* Equipment::create(int equipmentSN) {
+  Equipment* equipment = buildRecord<Equipment>(equipmentSN);
+  equipment->init();
+  return equipment;
+}
+
 bool Equipment::init() {
   if (const ULevelUp* row = findLevel(level_)) currBuff_.reset(buildRecord<TemplateBuff>(row->buff));
   return true;

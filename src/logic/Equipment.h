@@ -1,6 +1,7 @@
 // Equipment: a piece of gear the hero wears — its design record, its level
 // and the buff record that level names, whose effect values the hero adds to
-// his defence and damage.
+// his defence and damage. Build it with create(), which reads the record and
+// takes the level's buff, so no piece ever exists without one looked up.
 #pragma once
 
 #include <memory>
@@ -14,15 +15,19 @@ class Equipment : public engine::Ref, public TemplateEquipment {
   Equipment() = default;
   ~Equipment() override = default;
 
+  // Equipment `sn` at level 1, initialised; owned by the caller (one
+  // reference, not autoreleased). Never null.
+  static Equipment* create(int sn);
+
   // Takes the buff of the current level's "EquipmentLevel" row (none when
-  // no row matches). Called once after the object is built; returns true.
+  // no row matches). Returns true.
   bool init();
 
   int getLevel() const { return level_; }
   // Sets the level; when a row has that level its buff replaces the current
   // one, otherwise the current buff stays.
   void setLevel(int level);
-  // The buff of the level, or null.
+  // The buff of the level, or null when the record names none.
   virtual const TemplateBuff* getCurrBUFF() const { return currBuff_.get(); }
 
  private:

@@ -8,6 +8,8 @@
 #include "engine/scene/Node.h"
 #include "template/TemplateItem.h"
 
+class Skill;
+
 class Item : public engine::Node, public TemplateItem {
  public:
   Item() = default;
@@ -19,6 +21,10 @@ class Item : public engine::Node, public TemplateItem {
 
   virtual int getUseTime() const { return useTime_; }
   virtual void setUseTime(int useTime) { useTime_ = useTime; }
+
+  // One use: the item's skill, owned by the battle's hero, autoreleased (the
+  // skill manager holds it). Null, and nothing used, when no use is left.
+  Skill* Use();
 
   // The armature files of the item's skill, each once.
   std::vector<std::string> getAllArmatureFilename() const;

@@ -3,6 +3,7 @@
 // and daily-login bookkeeping. It loads once from the settings store
 // ("userData", encoded; the packaged "config.json" on a first launch) and
 // writes itself back, encoded, after every change that must survive.
+// Storage is PlayerStorage.cpp; the rules are Player.cpp.
 #pragma once
 
 #include <json/value.h>
@@ -138,14 +139,25 @@ class Player final {
   Player();
   ~Player();
 
+  // Storage (PlayerStorage.cpp).
   // The stored profile text: decoded "userData", else the packaged file
   // (stored plain under "userData"). "" when neither exists.
   static std::string readStoredText();
-  void clearLists();
   void readProfile(const Json::Value& root);
   void creditOfflineEnergy();
   void readEquippedLists(const Json::Value& root);
+
+  // Rules (Player.cpp).
+  void clearLists();
   bool canEquip(const char* what) const;
+
+  // The first object of `list` with serial number `sn`, or null.
+  template <class T>
+  static T* findBySN(const engine::RefVector<T>& list, int sn) {
+    for (T* object : list)
+      if (object->getSN() == sn) return object;
+    return nullptr;
+  }
 
   std::string userName_;
   engine::RefVector<Hero> heroes_;

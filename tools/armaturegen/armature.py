@@ -7,6 +7,7 @@ wants; helpers in the scripts may work out absolute poses and convert.
 
 import json
 import math
+import os
 
 EASE_STEP = -1
 EASE_LINEAR = 0
@@ -205,3 +206,18 @@ def dumps(doc, header):
     lines.append("  }]")
     lines.append("}")
     return "\n".join(lines) + "\n"
+
+
+def write_armatures(content, files, header):
+    """Writes each (path under armature/, Armature, what) as
+    content/armature/<path>.ExportJson, leaving files whose text is already
+    there alone, and prints the ones it rewrote."""
+    for path, arm, what in files:
+        out = os.path.join(content, "armature", path + ".ExportJson")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        text = dumps(arm.to_json(), header.format(what=what))
+        old = open(out).read() if os.path.exists(out) else None
+        if old != text:
+            with open(out, "w") as f:
+                f.write(text)
+            print("wrote", os.path.relpath(out, content))

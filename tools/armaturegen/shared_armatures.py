@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import carriage  # noqa: E402
 import effects  # noqa: E402
 import hero  # noqa: E402
-from armature import dumps  # noqa: E402
+from armature import write_armatures  # noqa: E402
 
 HEADER = "Written by tools/armaturegen/shared_armatures.py; edit the script, not this file.\n{what}"
 
@@ -30,16 +30,7 @@ def main():
     files = [("moxing/zhujue", hero.build(), "The hero: a gunslinger riding the wagon."),
              ("moxing/mache", carriage.build(), "The carriage: wagon, driver and two horses.")]
     files += [(path, arm, "Effect armature " + arm.name + ".") for path, arm in effects.build()]
-    for path, arm, what in files:
-        out = os.path.join(content, "armature", path + ".ExportJson")
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        text = dumps(arm.to_json(), HEADER.format(what=what))
-        old = open(out).read() if os.path.exists(out) else None
-        if old != text:
-            with open(out, "w") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(out, content))
-
+    write_armatures(content, files, HEADER)
 
 if __name__ == "__main__":
     main()

@@ -21,6 +21,11 @@ Registry makeRecipeRegistry() {
   registerCampaignIconRecipes(registry);
   registerCampaignSoundRecipes(registry);
   registerCampaignMusicRecipes(registry);
+  registerEnemyRecipes(registry);
+  registerBattleEffectRecipes(registry);
+  registerStageRecipes(registry);
+  registerArsenalIconRecipes(registry);
+  registerArsenalSoundRecipes(registry);
   registerUpgradeScreenRecipes(registry);
   return registry;
 }

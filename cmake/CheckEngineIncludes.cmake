@@ -1,0 +1,43 @@
+# Fails when the engine reaches outside itself: every quoted include under
+# engine/ must name a public engine header ("engine/<dir>/X.h" under
+# engine/include) or, from engine/src only, a private one beside the sources
+# ("<dir>/X.h" under engine/src). Public headers include public headers only.
+# Angle-bracket includes must not name the game's, tools' or tests' files.
+# Run as: cmake -DROOT=<repository> -P CheckEngineIncludes.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "CheckEngineIncludes: pass -DROOT=<repository>")
+endif()
+set(engine ${ROOT}/engine)
+file(GLOB_RECURSE files ${engine}/*.h ${engine}/*.cpp)
+set(faults "")
+foreach(file ${files})
+  file(RELATIVE_PATH rel ${ROOT} ${file})
+  string(FIND "${rel}" "engine/include/" public_at)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${lines})
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(name ${CMAKE_MATCH_1})
+      if(name MATCHES "\\.\\.")
+        # no climbing out of the include roots
+      elseif(name MATCHES "^engine/" AND EXISTS ${engine}/include/${name})
+        continue()
+      elseif(NOT public_at EQUAL 0 AND EXISTS ${engine}/src/${name})
+        continue()
+      endif()
+      list(APPEND faults "${rel}: ${line}")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      set(name ${CMAKE_MATCH_1})
+      foreach(outside src tools tests bench fuzz)
+        if(EXISTS ${ROOT}/${outside}/${name})
+          list(APPEND faults "${rel}: ${line}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "the engine includes what is not its own:\n  ${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "engine includes: ${count} files, all within the engine")

@@ -1,0 +1,175 @@
+// Renderer: the SDL drawing device behind DrawContext. It draws into a window
+// or into an offscreen picture through one drawing path, maps the 960 x 640
+// design space (fixed-height policy) onto its target, and owns the texture and
+// sprite-frame caches. While one exists it is the process's current renderer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/ViewFit.h"
+#include "engine/scene/DrawContext.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class LayerCompositor;
+class Node;
+class SpriteFrameCache;
+class Texture2D;
+class TextureCache;
+
+class Renderer : public DrawContext {
+ public:
+  // Counts of the last (or current) frame, for benches and the state dump.
+  struct FrameStats {
+    std::size_t copies = 0;      // quads drawn with a (rotated) copy
+    std::size_t geometries = 0;  // quads or triangle lists drawn as geometry
+    std::size_t solids = 0;      // untextured axis-aligned rectangles
+    std::size_t culled = 0;      // quads skipped: empty, off-target or clipped away
+    std::size_t layers = 0;      // offscreen layers composed
+  };
+
+  // SDL's accelerated renderer for `window` when there is one, else the
+  // software renderer. Null (logged) when neither can be made.
+  static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+  // A w x h picture drawn by the software renderer; needs no video subsystem.
+  static std::unique_ptr<Renderer> createOffscreen(int width, int height);
+  // The renderer made last and still alive, or null.
+  static Renderer* getCurrent();
+
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // ---- the design mapping ----
+  // The design space drawn into the output, placed by fitView (ViewFit.h):
+  // fixed height on outputs at least as wide as the design, the whole design
+  // with bars above and below on narrower ones. Origin at the design's
+  // bottom-left. Until set, the design is the output itself (one to one).
+  void setDesignResolution(float width, float height);
+  Size getDesignResolution() const;
+  Size getVisibleSize() const;
+  const ViewFit& getViewFit() const { return fit_; }
+  // Target pixels per design point.
+  float getScale() const;
+  int getOutputWidth() const { return outputWidth_; }
+  int getOutputHeight() const { return outputHeight_; }
+  // Re-reads the output size (a window that was resized); beginFrame does it too.
+  void updateOutputSize();
+  // Design point (y up) <-> target pixel (origin top-left, y down).
+  Vec2 designToTarget(const Vec2& design) const;
+  Vec2 targetToDesign(const Vec2& target) const;
+
+  // ---- frames ----
+  // Starts a frame cleared to `clear`.
+  void beginFrame(const Color4B& clear = Color4B::BLACK);
+  // Visits `root` and its tree with the design-to-target mapping.
+  void drawScene(Node* root);
+  // Ends the frame; a window shows it.
+  void endFrame();
+  bool isInFrame() const { return inFrame_; }
+  const FrameStats& getFrameStats() const { return stats_; }
+
+  // Writes the current picture as PNG: the same pixels a window shows. A
+  // window's picture exists only between beginFrame and endFrame; outside
+  // that (or when the file cannot be written) it logs and returns false.
+  bool saveScreenshot(const std::string& pngPath);
+  // One pixel of the current picture (target pixels, top-left origin);
+  // transparent black outside the target.
+  Color4B readPixel(int x, int y) const;
+  // The whole current picture, ARGB8888 rows from the top; empty on failure.
+  std::vector<std::uint32_t> readPixels() const;
+
+  // ---- devices ----
+  SDL_Renderer* getNative() const { return renderer_; }
+  bool isSoftware() const { return software_; }
+  bool isOffscreen() const { return window_ == nullptr; }
+  // Whether PremultipliedAlpha is drawn as such (else as Alpha).
+  bool supportsPremultipliedAlpha() const { return premultipliedBlend_ != 0; }
+  TextureCache& getTextureCache() { return *textureCache_; }
+  SpriteFrameCache& getSpriteFrameCache() { return *spriteFrameCache_; }
+
+  // An upload of `surface` owned by this renderer; null (logged) on failure.
+  // TextureCache and Texture2D::createWithSurface come through here.
+  Texture2D* createTexture(SDL_Surface* surface, const std::string& path);
+
+  // ---- DrawContext ----
+  void drawQuad(const QuadCommand& quad) override;
+  void drawTriangles(const Texture2D* texture, const Vertex* vertices, std::size_t vertexCount, const int* indices,
+                     std::size_t indexCount, BlendMode blend) override;
+  void pushScissor(const Rect& designRect) override;
+  void popScissor() override;
+  void beginLayer() override;
+  int endLayerAsMask() override;
+  void endLayerMasked(int mask, bool inverted, float alphaThreshold) override;
+
+ private:
+  friend class Texture2D;
+  friend class LayerCompositor;
+  struct Scratch;
+  // A texture region placed in target pixels: `origin` is where its top-left
+  // texel lands, `ex` and `ey` span its width and its height.
+  struct Placement {
+    Vec2 origin, ex, ey;
+  };
+  struct ClipRect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+
+  Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface);
+  bool finishSetup();
+
+  // Splits a region that runs past the texture into tiles of the texture.
+  void drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
+  void drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
+  void drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
+                            int textureH);
+  void drawSolid(const Placement& where, const Color4B& color, BlendMode blend);
+  // False when the placed rectangle misses the target and the clip.
+  bool reachesTarget(const Placement& where) const;
+  bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
+  // Re-applies the scissor to the SDL target (after a target switch too).
+  void applyClip();
+  int blendFor(BlendMode blend) const;
+  void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
+
+  SDL_Renderer* renderer_;
+  SDL_Window* window_;    // null offscreen
+  SDL_Surface* surface_;  // the offscreen picture; null for a window
+  bool software_ = false;
+  int premultipliedBlend_ = 0;  // an SDL_BlendMode; 0 when the device cannot compose it
+
+  // Target row of the design's bottom edge (above the lower bar).
+  float designBottom() const;
+  // Paints the bars of a narrow output over anything drawn into them.
+  void paintBars();
+
+  Size designSize_;  // empty: the output's own size
+  int outputWidth_ = 0, outputHeight_ = 0;
+  ViewFit fit_;
+
+  bool inFrame_ = false;
+  FrameStats stats_;
+  std::vector<ClipRect> clips_;  // target pixels, each already intersected with the one below
+
+  std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown
+  std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<LayerCompositor> layers_;
+  std::unique_ptr<TextureCache> textureCache_;
+  std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
+};
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+// SDL_mixer device: music stream, cached chunks, voice stealing.
+#include "audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSize = 1024;  // frames per mix; ~23 ms of latency
+
+int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    WF_LOG_WARN("audio", "cannot start SDL audio: %s", SDL_GetError());
+    return nullptr;
+  }
+  // Missing decoders are not fatal: WAV always works, other files then fail
+  // one by one with their names logged.
+  const int wanted = MIX_INIT_OGG;
+  if ((Mix_Init(wanted) & wanted) != wanted)
+    WF_LOG_INFO("audio", "OGG decoding unavailable: %s", Mix_GetError());
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+    WF_LOG_WARN("audio", "cannot open the audio device: %s", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(kAudioEffectVoices);
+  Mix_VolumeMusic(MIX_MAX_VOLUME);
+  Mix_Volume(-1, MIX_MAX_VOLUME);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  WF_LOG_INFO("audio", "SDL_mixer open on driver \"%s\"", driver ? driver : "?");
+  return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+  // Silence first: the mixer thread must not read data being freed.
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  chunks_.clear();
+  music_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* SdlMixerBackend::loadMusic(const std::string& name, const std::string& path) {
+  const auto it = music_.find(path);
+  if (it != music_.end()) return it->second.music.get();
+  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  if (!m) {
+    WF_LOG_ERROR("audio", "cannot decode music \"%s\": %s", name.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  music_[path] = LoadedMusic{name, std::unique_ptr<Mix_Music, MusicFree>(m)};
+  return m;
+}
+
+Mix_Chunk* SdlMixerBackend::loadChunk(const std::string& name, const std::string& path) {
+  const auto it = chunks_.find(path);
+  if (it != chunks_.end()) return it->second.chunk.get();
+  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  if (!c) {
+    WF_LOG_ERROR("audio", "cannot decode effect \"%s\": %s", name.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  chunks_[path] = LoadedChunk{name, std::unique_ptr<Mix_Chunk, ChunkFree>(c)};
+  return c;
+}
+
+bool SdlMixerBackend::playMusic(const std::string& name, const std::string& path, bool loop) {
+  // The request replaces whatever played, even when the new file fails.
+  Mix_HaltMusic();
+  musicPath_.clear();
+  musicName_.clear();
+  musicPaused_ = false;
+  Mix_Music* m = loadMusic(name, path);
+  if (!m) return false;
+  if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+    WF_LOG_ERROR("audio", "cannot play music \"%s\": %s", name.c_str(), Mix_GetError());
+    return false;
+  }
+  Mix_VolumeMusic(mixVolume(musicVolume_));
+  musicPath_ = path;
+  musicName_ = name;
+  musicLoop_ = loop;
+  return true;
+}
+
+void SdlMixerBackend::stopMusic(bool releaseData) {
+  Mix_HaltMusic();
+  if (releaseData && !musicPath_.empty()) music_.erase(musicPath_);
+  musicPath_.clear();
+  musicName_.clear();
+  musicPaused_ = false;
+}
+
+void SdlMixerBackend::pauseMusic() {
+  if (musicPath_.empty() || !Mix_PlayingMusic()) return;
+  Mix_PauseMusic();
+  musicPaused_ = true;
+}
+
+void SdlMixerBackend::resumeMusic() {
+  if (!musicPaused_) return;
+  Mix_ResumeMusic();
+  musicPaused_ = false;
+}
+
+bool SdlMixerBackend::isMusicPlaying() const {
+  return !musicPath_.empty() && !musicPaused_ && Mix_PlayingMusic() != 0;
+}
+
+void SdlMixerBackend::setMusicVolume(float volume) {
+  musicVolume_ = volume;
+  Mix_VolumeMusic(mixVolume(volume));
+}
+
+bool SdlMixerBackend::preloadMusic(const std::string& name, const std::string& path) {
+  return loadMusic(name, path) != nullptr;
+}
+
+bool SdlMixerBackend::isVoiceLive(int channel) const {
+  return voices_[static_cast<size_t>(channel)].id != 0 && Mix_Playing(channel) != 0;
+}
+
+int SdlMixerBackend::pickChannel(const std::string& name) const {
+  int oldest = -1;
+  for (int ch = 0; ch < kAudioEffectVoices; ++ch) {
+    if (!isVoiceLive(ch)) return ch;
+    const Voice& v = voices_[static_cast<size_t>(ch)];
+    // Ids only grow, so the smallest id is the voice that started first.
+    if (!v.loop && (oldest < 0 || v.id < voices_[static_cast<size_t>(oldest)].id)) oldest = ch;
+  }
+  if (oldest < 0)
+    WF_LOG_WARN("audio", "all %d voices hold looping effects; \"%s\" not played", kAudioEffectVoices,
+                name.c_str());
+  return oldest;
+}
+
+unsigned SdlMixerBackend::playEffect(const std::string& name, const std::string& path, bool loop) {
+  Mix_Chunk* chunk = loadChunk(name, path);
+  if (!chunk) return 0;
+  const int ch = pickChannel(name);
+  if (ch < 0) return 0;
+  Voice& voice = voices_[static_cast<size_t>(ch)];
+  Mix_HaltChannel(ch);
+  voice = Voice{};
+  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+    WF_LOG_ERROR("audio", "cannot play effect \"%s\": %s", name.c_str(), Mix_GetError());
+    return 0;
+  }
+  if (++lastId_ == 0) ++lastId_;  // 0 means "failed"
+  voice = Voice{lastId_, loop, name, path};
+  return lastId_;
+}
+
+void SdlMixerBackend::stopEffect(unsigned id) {
+  if (id == 0) return;
+  for (int ch = 0; ch < kAudioEffectVoices; ++ch) {
+    Voice& v = voices_[static_cast<size_t>(ch)];
+    if (v.id != id) continue;
+    Mix_HaltChannel(ch);
+    v = Voice{};
+    return;
+  }
+}
+
+void SdlMixerBackend::stopAllEffects() {
+  Mix_HaltChannel(-1);
+  voices_.fill(Voice{});
+}
+
+void SdlMixerBackend::pauseAllEffects() { Mix_Pause(-1); }
+
+void SdlMixerBackend::resumeAllEffects() { Mix_Resume(-1); }
+
+void SdlMixerBackend::setEffectsVolume(float volume) {
+  effectsVolume_ = volume;
+  Mix_Volume(-1, mixVolume(volume));
+}
+
+bool SdlMixerBackend::preloadEffect(const std::string& name, const std::string& path) {
+  return loadChunk(name, path) != nullptr;
+}
+
+void SdlMixerBackend::unloadEffect(const std::string&, const std::string& path) {
+  const auto it = chunks_.find(path);
+  if (it == chunks_.end()) return;
+  for (int ch = 0; ch < kAudioEffectVoices; ++ch) {
+    Voice& v = voices_[static_cast<size_t>(ch)];
+    if (v.id == 0 || v.path != path) continue;
+    Mix_HaltChannel(ch);
+    v = Voice{};
+  }
+  chunks_.erase(it);
+}
+
+Json::Value SdlMixerBackend::toJson() const {
+  Json::Value out(Json::objectValue);
+  out["backend"] = "sdl_mixer";
+  if (musicPath_.empty() || !Mix_PlayingMusic()) {
+    out["music"] = Json::Value(Json::nullValue);
+  } else {
+    Json::Value m(Json::objectValue);
+    m["name"] = musicName_;
+    m["loop"] = musicLoop_;
+    m["paused"] = musicPaused_;
+    out["music"] = m;
+  }
+  out["musicVolume"] = static_cast<double>(musicVolume_);
+  out["effectsVolume"] = static_cast<double>(effectsVolume_);
+  Json::Value fx(Json::arrayValue);
+  for (int ch = 0; ch < kAudioEffectVoices; ++ch) {
+    if (!isVoiceLive(ch)) continue;
+    const Voice& v = voices_[static_cast<size_t>(ch)];
+    Json::Value e(Json::objectValue);
+    e["id"] = v.id;
+    e["name"] = v.name;
+    e["loop"] = v.loop;
+    e["paused"] = Mix_Paused(ch) != 0;
+    fx.append(e);
+  }
+  out["effects"] = fx;
+  Json::Value lm(Json::arrayValue), le(Json::arrayValue);
+  for (const auto& [path, entry] : music_) lm.append(entry.name);
+  for (const auto& [path, entry] : chunks_) le.append(entry.name);
+  out["loadedMusic"] = lm;
+  out["loadedEffects"] = le;
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,608 @@
+// Renderer: device set-up, the design mapping, frames, screenshots, and the
+// drawing primitives. Quads take SDL's copy path whenever their transform is
+// a rotation, scale and flip (it is about ten times cheaper in the software
+// renderer than geometry); only sheared quads and triangle lists go through
+// SDL_RenderGeometry.
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/LayerCompositor.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+struct Renderer::Scratch {
+  std::vector<SDL_Vertex> vertices;
+};
+
+namespace {
+
+// Live renderers, newest last: the newest is the current one.
+std::vector<Renderer*>& liveRenderers() {
+  static std::vector<Renderer*> renderers;
+  return renderers;
+}
+
+// Above this many tiles a wrapped region is drawn stretched once instead: a
+// tiny texture repeated over a huge rectangle is a data mistake, not a look.
+constexpr long kMaxWrapTiles = 16384;
+// Columns whose cosine is below this count as orthogonal (no shear).
+constexpr float kShearTolerance = 1e-3f;
+
+SDL_FPoint toSdl(const Vec2& p) { return {p.x, p.y}; }
+
+SDL_Color toSdl(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Rounded to a multiple of 90 when within a hair of it, so SDL's exact
+// quarter-turn paths apply, and to 0 for "no rotation".
+double snapAngle(double degrees) {
+  const double quarter = std::round(degrees / 90.0) * 90.0;
+  double angle = std::fabs(degrees - quarter) < 1e-3 ? quarter : degrees;
+  if (angle <= -180.0) angle += 360.0;
+  if (angle > 180.0) angle -= 360.0;
+  return angle == -0.0 ? 0.0 : angle;
+}
+
+}  // namespace
+
+// ---- set-up ----
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+  if (!window) {
+    WF_LOG_ERROR("render", "no window to draw into");
+    return nullptr;
+  }
+  SDL_Renderer* device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!device) {
+    WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    device = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!device) {
+    WF_LOG_ERROR("render", "cannot create a renderer: %s", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> renderer(new Renderer(device, window, nullptr));
+  if (!renderer->finishSetup()) return nullptr;
+  return renderer;
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
+  constexpr int kMaxSide = 16384;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    WF_LOG_ERROR("render", "offscreen picture %d x %d refused", width, height);
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    WF_LOG_ERROR("render", "cannot create a %d x %d picture: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* device = SDL_CreateSoftwareRenderer(surface);
+  if (!device) {
+    WF_LOG_ERROR("render", "cannot create the software renderer: %s", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> renderer(new Renderer(device, nullptr, surface));
+  if (!renderer->finishSetup()) return nullptr;
+  return renderer;
+}
+
+Renderer* Renderer::getCurrent() {
+  auto& renderers = liveRenderers();
+  return renderers.empty() ? nullptr : renderers.back();
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
+    : renderer_(renderer), window_(window), surface_(surface), scratch_(std::make_unique<Scratch>()) {
+  liveRenderers().push_back(this);
+  layers_ = std::make_unique<LayerCompositor>(*this);
+  textureCache_ = std::make_unique<TextureCache>(this);
+  spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
+}
+
+bool Renderer::finishSetup() {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    WF_LOG_INFO("render", "renderer '%s'%s", info.name ? info.name : "?", window_ ? "" : " (offscreen)");
+  }
+  // SDL_image sets up its decoders lazily and without a lock; doing it here,
+  // on the main thread, keeps the loader thread from racing the first load.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (!SDL_RenderTargetSupported(renderer_)) {
+    WF_LOG_WARN("render", "renderer without target textures: clipping layers draw unmasked");
+  }
+  // The premultiplied blend where the device can compose it (the software
+  // renderer cannot; it then falls back to the ordinary alpha blend).
+  const SDL_BlendMode premultiplied =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+    if (SDL_SetTextureBlendMode(probe, premultiplied) == 0) premultipliedBlend_ = premultiplied;
+    SDL_DestroyTexture(probe);
+  }
+  updateOutputSize();
+  return outputWidth_ > 0 && outputHeight_ > 0;
+}
+
+Renderer::~Renderer() {
+  auto& renderers = liveRenderers();
+  renderers.erase(std::remove(renderers.begin(), renderers.end(), this), renderers.end());
+  spriteFrameCache_.reset();
+  textureCache_.reset();
+  layers_.reset();
+  // Textures still held by nodes outlive us as empty shells.
+  for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
+    texture->detachFromRenderer();
+  }
+  textures_.clear();
+  SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path) {
+  if (!surface) {
+    WF_LOG_ERROR("render", "cannot make texture '%s': no picture", path.c_str());
+    return nullptr;
+  }
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!pixels) {
+    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_Texture* native =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+  if (!native || SDL_UpdateTexture(native, nullptr, pixels->pixels, pixels->pitch) != 0) {
+    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path.c_str(), pixels->w, pixels->h,
+                 SDL_GetError());
+    if (native) SDL_DestroyTexture(native);
+    SDL_FreeSurface(pixels);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(native, SDL_ScaleModeLinear);
+  auto* texture = new Texture2D();
+  texture->native_ = native;
+  texture->owner_ = this;
+  texture->width_ = pixels->w;
+  texture->height_ = pixels->h;
+  texture->path_ = path;
+  SDL_FreeSurface(pixels);
+  textures_.insert(texture);
+  return texture;
+}
+
+// ---- the design mapping ----
+
+void Renderer::setDesignResolution(float width, float height) {
+  if (!(width > 0.0f && height > 0.0f)) {
+    WF_LOG_ERROR("render", "design resolution %g x %g refused", static_cast<double>(width),
+                 static_cast<double>(height));
+    return;
+  }
+  designSize_ = Size(width, height);
+  updateOutputSize();
+}
+
+Size Renderer::getVisibleSize() const { return fit_.visible; }
+
+Size Renderer::getDesignResolution() const {
+  if (designSize_.width > 0 && designSize_.height > 0) return designSize_;
+  return Size(static_cast<float>(outputWidth_), static_cast<float>(outputHeight_));
+}
+
+float Renderer::getScale() const { return fit_.scale; }
+
+void Renderer::updateOutputSize() {
+  if (layers_ && layers_->getDepth() > 0) return;  // the size of a layer, not of the output
+  int w = 0, h = 0;
+  if (surface_) {
+    w = surface_->w;
+    h = surface_->h;
+  } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    return;
+  }
+  if (w <= 0 || h <= 0) return;
+  if ((w != outputWidth_ || h != outputHeight_) && layers_) layers_->releasePool();
+  outputWidth_ = w;
+  outputHeight_ = h;
+  fit_ = fitView(Size(static_cast<float>(w), static_cast<float>(h)), getDesignResolution());
+}
+
+float Renderer::designBottom() const { return static_cast<float>(outputHeight_) - fit_.barHeight; }
+
+Vec2 Renderer::designToTarget(const Vec2& design) const {
+  return {design.x * fit_.scale, designBottom() - design.y * fit_.scale};
+}
+
+Vec2 Renderer::targetToDesign(const Vec2& target) const {
+  return {target.x / fit_.scale, (designBottom() - target.y) / fit_.scale};
+}
+
+// ---- frames ----
+
+void Renderer::beginFrame(const Color4B& clear) {
+  if (inFrame_) WF_LOG_WARN("render", "beginFrame inside a frame");
+  layers_->unwind();
+  updateOutputSize();
+  stats_ = {};
+  clips_.clear();
+  resetVisitedNodeCount();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+  inFrame_ = true;
+}
+
+void Renderer::drawScene(Node* root) {
+  if (!root) return;
+  // Nodes hand design-space geometry to the primitives, which map it.
+  root->visit(*this, AffineTransform::IDENTITY);
+  paintBars();
+}
+
+void Renderer::paintBars() {
+  if (fit_.barHeight <= 0.0f || layers_->getDepth() > 0) return;
+  // Whole rows, so no design row peeks through a half-covered one.
+  const int bar = static_cast<int>(std::ceil(fit_.barHeight));
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  const SDL_Rect rects[2] = {{0, 0, outputWidth_, bar}, {0, outputHeight_ - bar, outputWidth_, bar}};
+  SDL_RenderFillRects(renderer_, rects, 2);
+  applyClip();
+}
+
+void Renderer::endFrame() {
+  if (layers_->getDepth() > 0) WF_LOG_WARN("render", "frame ended with %zu layer(s) open", layers_->getDepth());
+  layers_->unwind();
+  if (!clips_.empty()) {
+    WF_LOG_WARN("render", "frame ended with %zu scissor(s) pushed", clips_.size());
+    clips_.clear();
+    applyClip();
+  }
+  if (window_) {
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderFlush(renderer_);
+  }
+  inFrame_ = false;
+}
+
+std::vector<std::uint32_t> Renderer::readPixels() const {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_));
+  if (pixels.empty() ||
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), outputWidth_ * 4) != 0) {
+    WF_LOG_ERROR("render", "cannot read the picture back: %s", SDL_GetError());
+    return {};
+  }
+  return pixels;
+}
+
+Color4B Renderer::readPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= outputWidth_ || y >= outputHeight_) return Color4B::TRANSPARENT;
+  std::uint32_t pixel = 0;
+  const SDL_Rect one{x, y, 1, 1};
+  if (SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return Color4B::TRANSPARENT;
+  return Color4B(static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                 static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24));
+}
+
+bool Renderer::saveScreenshot(const std::string& pngPath) {
+  if (window_ && !inFrame_) {
+    WF_LOG_ERROR("render", "screenshot '%s' not taken: a window's picture exists only inside a frame",
+                 pngPath.c_str());
+    return false;
+  }
+  std::vector<std::uint32_t> pixels = readPixels();
+  if (pixels.empty()) return false;
+  // A window shows no transparency: neither does its screenshot.
+  for (std::uint32_t& p : pixels) p |= 0xff000000u;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), outputWidth_, outputHeight_, 32,
+                                                            outputWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) {
+    WF_LOG_ERROR("render", "screenshot '%s' not taken: %s", pngPath.c_str(), SDL_GetError());
+    return false;
+  }
+  const bool saved = IMG_SavePNG(picture, pngPath.c_str()) == 0;
+  SDL_FreeSurface(picture);
+  if (!saved) {
+    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), IMG_GetError());
+    return false;
+  }
+  WF_LOG_INFO("render", "screenshot saved to %s", pngPath.c_str());
+  return true;
+}
+
+// ---- state ----
+
+int Renderer::blendFor(BlendMode blend) const {
+  switch (blend) {
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+    case BlendMode::PremultipliedAlpha: return premultipliedBlend_ ? premultipliedBlend_ : SDL_BLENDMODE_BLEND;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+void Renderer::applyClip() {
+  if (clips_.empty() || clippedAway()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);  // nothing is drawn while clipped away
+    return;
+  }
+  const ClipRect& c = clips_.back();
+  const SDL_Rect rect{c.x, c.y, c.w, c.h};
+  SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void Renderer::pushScissor(const Rect& designRect) {
+  const float w = std::max(designRect.size.width, 0.0f), h = std::max(designRect.size.height, 0.0f);
+  const Vec2 topLeft = designToTarget(Vec2(designRect.origin.x, designRect.origin.y + h));
+  const Vec2 bottomRight = designToTarget(Vec2(designRect.origin.x + w, designRect.origin.y));
+  int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+  int x1 = static_cast<int>(std::lround(bottomRight.x)), y1 = static_cast<int>(std::lround(bottomRight.y));
+  const ClipRect below = clips_.empty() ? ClipRect{0, 0, outputWidth_, outputHeight_} : clips_.back();
+  x0 = std::max(x0, below.x);
+  y0 = std::max(y0, below.y);
+  x1 = std::min(x1, below.x + below.w);
+  y1 = std::min(y1, below.y + below.h);
+  clips_.push_back({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
+  applyClip();
+}
+
+void Renderer::popScissor() {
+  if (clips_.empty()) {
+    WF_LOG_WARN("render", "popScissor without a scissor");
+    return;
+  }
+  clips_.pop_back();
+  applyClip();
+}
+
+// ---- quads ----
+
+bool Renderer::reachesTarget(const Placement& where) const {
+  const Vec2 corners[4] = {where.origin, where.origin + where.ex, where.origin + where.ex + where.ey,
+                           where.origin + where.ey};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const Vec2& c : corners) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  ClipRect area{0, 0, outputWidth_, outputHeight_};
+  if (!clips_.empty()) area = clips_.back();
+  return maxX > static_cast<float>(area.x) && minX < static_cast<float>(area.x + area.w) &&
+         maxY > static_cast<float>(area.y) && minY < static_cast<float>(area.y + area.h);
+}
+
+void Renderer::drawQuad(const QuadCommand& quad) {
+  const float w = quad.size.width, h = quad.size.height;
+  if (!(w > 0.0f && h > 0.0f) || (quad.color.a == 0 && quad.blend != BlendMode::Opaque) || clippedAway()) {
+    ++stats_.culled;
+    return;
+  }
+  // Local rectangle -> design space -> target pixels (y down).
+  const AffineTransform m = quad.transform.concat(
+      AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, 0.0f, designBottom()));
+  // The upright picture: its top-left corner is the local (0, h).
+  Placement where{m.applyToPoint(Vec2(0.0f, h)), Vec2(m.a * w, m.b * w), Vec2(-m.c * h, -m.d * h)};
+  if (quad.flipX) {
+    where.origin += where.ex;
+    where.ex = -where.ex;
+  }
+  if (quad.flipY) {
+    where.origin += where.ey;
+    where.ey = -where.ey;
+  }
+  if (!reachesTarget(where)) {
+    ++stats_.culled;
+    return;
+  }
+  if (!quad.texture) {
+    drawSolid(where, quad.color, quad.blend);
+    return;
+  }
+  SDL_Texture* native = quad.texture->getNative();
+  if (!native) {
+    ++stats_.culled;
+    return;
+  }
+  Rect region = quad.source;
+  if (quad.sourceRotated) {
+    // Stored turned 90 degrees clockwise: the stored top-left is the upright
+    // bottom-left, stored x runs up the picture and stored y along it.
+    region.size = Size(quad.source.size.height, quad.source.size.width);
+    where = Placement{where.origin + where.ey, -where.ey, where.ex};
+  }
+  SDL_SetTextureColorMod(native, quad.color.r, quad.color.g, quad.color.b);
+  SDL_SetTextureAlphaMod(native, quad.color.a);
+  SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(quad.blend)));
+  drawWrapped(native, region, where, quad.texture->getPixelsWide(), quad.texture->getPixelsHigh());
+}
+
+void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
+                           int textureH) {
+  const float tw = static_cast<float>(textureW), th = static_cast<float>(textureH);
+  const float rx = region.origin.x, ry = region.origin.y, rw = region.size.width, rh = region.size.height;
+  if (!(rw > 0.0f && rh > 0.0f) || textureW <= 0 || textureH <= 0) {
+    ++stats_.culled;
+    return;
+  }
+  const bool inside = rx >= 0.0f && ry >= 0.0f && rx + rw <= tw && ry + rh <= th;
+  const long tiles = static_cast<long>(std::ceil(rw / tw) + 1.0f) * static_cast<long>(std::ceil(rh / th) + 1.0f);
+  if (inside || tiles > kMaxWrapTiles) {
+    drawRegion(texture, inside ? region : Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
+    return;
+  }
+  // Wrap: walk the region in texture-sized steps; each piece maps to its
+  // share of the placed rectangle.
+  constexpr float kEdge = 1e-4f;
+  for (float y = ry; y < ry + rh - kEdge;) {
+    float ty = std::fmod(y, th);
+    if (ty < 0.0f) ty += th;
+    if (th - ty < kEdge) ty = 0.0f;
+    const float ph = std::min(th - ty, ry + rh - y);
+    for (float x = rx; x < rx + rw - kEdge;) {
+      float tx = std::fmod(x, tw);
+      if (tx < 0.0f) tx += tw;
+      if (tw - tx < kEdge) tx = 0.0f;
+      const float pw = std::min(tw - tx, rx + rw - x);
+      const Placement piece{where.origin + where.ex * ((x - rx) / rw) + where.ey * ((y - ry) / rh),
+                            where.ex * (pw / rw), where.ey * (ph / rh)};
+      if (reachesTarget(piece)) drawRegion(texture, Rect(tx, ty, pw, ph), piece, textureW, textureH);
+      x += pw;
+    }
+    y += ph;
+  }
+}
+
+void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
+                          int textureH) {
+  const float width = where.ex.length(), height = where.ey.length();
+  if (width < 1e-4f || height < 1e-4f) {
+    ++stats_.culled;
+    return;
+  }
+  if (std::fabs(where.ex.dot(where.ey)) > kShearTolerance * width * height) {
+    drawRegionAsGeometry(texture, region, where, textureW, textureH);
+    return;
+  }
+  // Rotation + scale (+ mirror): SDL flips inside the rectangle, then turns
+  // it clockwise about its centre. A left-handed frame is a vertical flip.
+  const bool mirrored = where.ex.cross(where.ey) < 0.0f;
+  const double angle = snapAngle(radiansToDegrees(std::atan2(where.ex.y, where.ex.x)));
+  const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
+  const SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+  const int x0 = static_cast<int>(std::lround(region.origin.x)), y0 = static_cast<int>(std::lround(region.origin.y));
+  const SDL_Rect src{x0, y0, static_cast<int>(std::lround(region.getMaxX())) - x0,
+                     static_cast<int>(std::lround(region.getMaxY())) - y0};
+  if (src.w <= 0 || src.h <= 0) {
+    ++stats_.culled;
+    return;
+  }
+  // A half turn is both mirrors, which SDL draws without a rotated
+  // intermediate: this is the common case of a sprite with a negative scale.
+  double turn = angle;
+  int flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  if (turn == 180.0) {
+    turn = 0.0;
+    flip = mirrored ? SDL_FLIP_HORIZONTAL : (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+  }
+  ++stats_.copies;
+  if (turn == 0.0 && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
+                                    int textureH) {
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  // The tint travels in the vertices; the texture's own modulation stays neutral.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const float u0 = region.getMinX() / static_cast<float>(textureW), u1 = region.getMaxX() / static_cast<float>(textureW);
+  const float v0 = region.getMinY() / static_cast<float>(textureH), v1 = region.getMaxY() / static_cast<float>(textureH);
+  const SDL_Color color{r, g, b, a};
+  const SDL_Vertex vertices[4] = {
+      {toSdl(where.origin), color, {u0, v0}},
+      {toSdl(where.origin + where.ex), color, {u1, v0}},
+      {toSdl(where.origin + where.ex + where.ey), color, {u1, v1}},
+      {toSdl(where.origin + where.ey), color, {u0, v1}},
+  };
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  ++stats_.geometries;
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode blend) {
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendFor(blend)));
+  const bool axisAligned = (std::fabs(where.ex.y) < 1e-4f && std::fabs(where.ey.x) < 1e-4f) ||
+                           (std::fabs(where.ex.x) < 1e-4f && std::fabs(where.ey.y) < 1e-4f);
+  if (axisAligned) {
+    const Vec2 far = where.origin + where.ex + where.ey;
+    const float x0 = std::min(where.origin.x, far.x), y0 = std::min(where.origin.y, far.y);
+    const SDL_FRect rect{x0, y0, std::fabs(far.x - where.origin.x), std::fabs(far.y - where.origin.y)};
+    ++stats_.solids;
+    SDL_RenderFillRectF(renderer_, &rect);
+    return;
+  }
+  const SDL_Color c = toSdl(color);
+  const SDL_Vertex vertices[4] = {
+      {toSdl(where.origin), c, {0, 0}},
+      {toSdl(where.origin + where.ex), c, {0, 0}},
+      {toSdl(where.origin + where.ex + where.ey), c, {0, 0}},
+      {toSdl(where.origin + where.ey), c, {0, 0}},
+  };
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  ++stats_.geometries;
+  SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kIndices, 6);
+}
+
+// ---- triangles ----
+
+void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                             const int* indices, std::size_t indexCount, BlendMode blend) {
+  if (!vertices || vertexCount == 0 || !indices || indexCount < 3 || clippedAway()) return;
+  if (indexCount % 3 != 0) {
+    WF_LOG_WARN("render", "drawTriangles: %zu indices is not whole triangles; the rest is dropped", indexCount);
+    indexCount -= indexCount % 3;
+  }
+  for (std::size_t i = 0; i < indexCount; ++i) {
+    if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= vertexCount) {
+      WF_LOG_ERROR("render", "drawTriangles: index %d outside %zu vertices; nothing drawn", indices[i], vertexCount);
+      return;
+    }
+  }
+  SDL_Texture* native = nullptr;
+  if (texture) {
+    native = texture->getNative();
+    if (!native) return;
+    SDL_SetTextureColorMod(native, 255, 255, 255);
+    SDL_SetTextureAlphaMod(native, 255);
+    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(blend)));
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendFor(blend)));
+  }
+  std::vector<SDL_Vertex>& out = scratch_->vertices;
+  out.resize(vertexCount);
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    out[i].position = toSdl(designToTarget(vertices[i].position));
+    out[i].color = toSdl(vertices[i].color);
+    out[i].tex_coord = SDL_FPoint{vertices[i].texCoord.x, vertices[i].texCoord.y};
+  }
+  ++stats_.geometries;
+  SDL_RenderGeometry(renderer_, native, out.data(), static_cast<int>(vertexCount), indices,
+                     static_cast<int>(indexCount));
+}
+
+// ---- layers ----
+
+void Renderer::beginLayer() { layers_->begin(); }
+
+int Renderer::endLayerAsMask() { return layers_->endAsMask(); }
+
+void Renderer::endLayerMasked(int mask, bool inverted, float alphaThreshold) {
+  layers_->endMasked(mask, inverted, alphaThreshold);
+  ++stats_.layers;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+// BattleLayer: the world of one battle — the physics world with the stage's
+// edges and the contact record, the hero, the stage's enemies and the skill
+// manager — and the one battle reachable through getCurrentBattleLayer()
+// while it exists.
+//
+// This file holds the world core: building and tearing down the world,
+// fighters entering and leaving it, the physics step with the body-to-sprite
+// sync, and the aim the skills read. The battle's frame step (births, kills,
+// combo and power, reinforcements, automatic fire, the view), the carriage,
+// the enemy list, the aiming callbacks and the stage's end are built on top
+// of it by the battle scene's code: see the "frame step" seams below.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
+#include "engine/math/Vec2.h"
+#include "engine/render/Layer.h"
+
+class BattleScene;
+class Box2dSprite;
+class Carriage;
+class Enemy;
+class Hero;
+class MyContactListener;
+class SkillManager;
+
+class BattleLayer : public engine::Layer {
+ public:
+  static constexpr int kTag = 1999;
+  // z-orders on the layer
+  static constexpr int kZEnemy = 90;
+  static constexpr int kZHitEffect = 100;
+  static constexpr int kZDamageLabel = 10000;
+
+  // A battle layer for `scene` (may be null: a bare world for tests and tools).
+  static BattleLayer* create(BattleScene* scene);
+
+  // The running battle layer, or null outside a battle.
+  static BattleLayer* getCurrentBattleLayer();
+  static void setCurrentBattleLayer(BattleLayer* layer);
+
+  const char* getClassName() const override { return "BattleLayer"; }
+  // The physics world first, then this as the current battle layer (tag
+  // 1999), the base layer and the skill manager.
+  bool init() override;
+  // Leaves with the world: the skill manager, the fighters' bodies, the
+  // contact record and the world go, world last but bodies forgotten first.
+  void onExit() override;
+
+  // ---- physics ----
+  b2World* getWorld() const { return world_.get(); }
+  b2Body* getGroundBody() const { return groundBody_; }
+  MyContactListener* getContactListener() const { return contactListener_.get(); }
+  // The first contact record of `projectile`: its target (may be null) goes
+  // to `target` and the record is consumed. False when there is none.
+  bool getHitTarget(Box2dSprite* projectile, Box2dSprite*& target);
+  // Forgets every contact record that names `sprite` (as projectile or target).
+  void removeProjectileFormConcat(Box2dSprite* sprite);
+  // Steps the world by dt (4 velocity, 1 position iteration), sweeps fast
+  // projectiles for fighters they crossed, destroys bodies let go during the
+  // step, then hands every sprite its body's position (updatePostion).
+  void stepPhysics(float dt);
+  // Used by Box2dSprite when a body is let go inside a world step.
+  void destroyBodyAfterStep(b2Body* body);
+
+  // ---- fighters ----
+  Hero* getHero() const { return hero_.get(); }
+  // Takes the battle's hero: holds it, adds his weapons to this layer (so
+  // they are stepped and turned to the aim) and makes his body. The caller
+  // puts the hero node itself where he rides (the carriage, or this layer).
+  void setHero(Hero* hero);
+  // Every enemy of the stage, born or not.
+  engine::RefVector<Enemy>& getEnemys() { return enemys_; }
+  // An enemy joins the stage's array (not yet born).
+  void addEnemy(Enemy* enemy);
+  // An enemy is born at `position`: placed, idle, body made, added to this
+  // layer at z-order 90.
+  void placeEnemy(Enemy* enemy, const engine::Vec2& position);
+  // An enemy leaves the battle: its contact records, its body, its place in
+  // the array and on this layer go.
+  void removeEnemy(Enemy* enemy);
+  SkillManager* getSkillManager() const { return skillManager_.get(); }
+  // Ends every skill at once (victory: no further skills run).
+  void releaseSkillManager();
+
+  // ---- what the fighters and skills read ----
+  BattleScene* getBattleScene() const { return battleScene_; }
+  void setBattleScene(BattleScene* scene) { battleScene_ = scene; }
+  // The node a shaking skill shakes: the scene's layer of world layers once
+  // the scene sets it, this layer until then.
+  engine::Node* getWorldLayer() { return worldLayer_ ? worldLayer_ : this; }
+  void setWorldLayer(engine::Node* node) { worldLayer_ = node; }
+  bool getIsInSuperSkillState() const { return isInSuperSkillState_; }
+  void setIsInSuperSkillState(bool on) { isInSuperSkillState_ = on; }
+  float getPlayTimespan() const { return playTimespan_; }
+  float getSceneTimespan() const { return sceneTimespan_; }
+  // The player's aim as the battle UI reports it: whether a finger aims, and
+  // where (screen coordinates, as the aiming marker gives them).
+  bool isAiming() const { return isAiming_; }
+  bool hasAimPosition() const { return hasAimPosition_; }
+  const engine::Vec2& getAimPosition() const { return aimPosition_; }
+  void setAim(bool aiming, const engine::Vec2& position) {
+    isAiming_ = aiming;
+    hasAimPosition_ = true;
+    aimPosition_ = position;
+  }
+  void clearAim() { isAiming_ = false; }
+
+  // ---- frame-step seams (the battle's own code fills them) ----
+  // The carriage the hero rides; null until the battle makes one.
+  Carriage* getCarriage() const { return carriage_; }
+  // The node the hero rides (the carriage), which his dead body moves.
+  engine::Node* getHeroVehicle() const { return heroVehicle_; }
+  void setHeroVehicle(engine::Node* node) { heroVehicle_ = node; }
+  // Whether the carriage stands still (its action state is idle).
+  virtual bool isCarriageStanding() const { return false; }
+  // End-of-battle camera move (the hero's death calls it).
+  virtual void switchViewToHero() {}
+  // Settles the stage and opens the result screen.
+  virtual void onSceneFinsh() {}
+  // Ends the super skill at once (the hero died during it).
+  virtual void forceEndSuperSkill() { isInSuperSkillState_ = false; }
+
+ protected:
+  explicit BattleLayer(BattleScene* scene);
+  ~BattleLayer() override;
+
+  void initPhysics();
+  void destroyPhysics();
+  // Ray-casts the path of every projectile that moved further this step
+  // than its own length, recording the fighters it crossed.
+  void sweepFastProjectiles();
+
+  engine::RefPtr<SkillManager> skillManager_;
+  engine::RefPtr<Hero> hero_;
+  Carriage* carriage_ = nullptr;
+  engine::Node* heroVehicle_ = nullptr;
+  bool isInSuperSkillState_ = false;
+  float playTimespan_ = 0.0f;
+  float sceneTimespan_ = 0.0f;
+  BattleScene* battleScene_ = nullptr;
+  engine::Node* worldLayer_ = nullptr;
+  std::unique_ptr<b2World> world_;
+  b2Body* groundBody_ = nullptr;
+  std::unique_ptr<MyContactListener> contactListener_;
+  engine::RefVector<Enemy> enemys_;
+  std::vector<b2Body*> deferredBodies_;
+  bool isAiming_ = false;
+  bool hasAimPosition_ = false;
+  engine::Vec2 aimPosition_;
+};
