@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 
 #include "common/SoundMgr.h"
 #include "engine/app/Director.h"
@@ -634,66 +635,53 @@ void uplevel::callback_onHeroUpLevel(engine::Ref* sender, int type) {
   updateHeroUI(entry);
 }
 
-void uplevel::callback_weapon_up(engine::Ref* sender, int type) {
+namespace {
+
+const std::vector<UWeaponLevelUp>& levelTable(const Weapon& weapon) { return weapon.weaponLevelUp; }
+const std::vector<ULevelUp>& levelTable(const Equipment& equipment) { return equipment.equipmentLevel; }
+engine::RefVector<Weapon>& ownedList(Player& player, const Weapon*) { return player.getWeapons(); }
+engine::RefVector<Equipment>& ownedList(Player& player, const Equipment*) { return player.getEquipments(); }
+
+}  // namespace
+
+template <class T>
+void uplevel::raiseLevel(engine::Ref* sender, int type, int teachStep) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded || !isClick()) return;
   chang_money();
   play_audio_effect();
   add_player_enery();
   TeachLayer* teach = TeachLayer::getInstance();
-  if (teach->getCurrTeachStep() == 23) teach->EndStep();
+  if (teach->getCurrTeachStep() == teachStep) teach->EndStep();
   Widget* entry = entryOf(dynamic_cast<engine::Node*>(sender));
   EntryData* data = dataOf(entry);
-  auto* weapon = data ? dynamic_cast<Weapon*>(data->object.get()) : nullptr;
-  if (!weapon || !data->owned) return;
-  const int level = weapon->getLevel();
-  if (level < 1 || level >= static_cast<int>(weapon->weaponLevelUp.size())) {
-    WF_LOG_WARN(kTag, "weapon %d is at its top level %d", weapon->sn, level);
+  auto* object = data ? dynamic_cast<T*>(data->object.get()) : nullptr;
+  if (!object || !data->owned) return;
+  const int level = object->getLevel();
+  const auto& table = levelTable(*object);
+  if (level < 1 || level >= static_cast<int>(table.size())) {
+    WF_LOG_WARN(kTag, "%d is at its top level %d", object->sn, level);
     return;
   }
-  const int price = weapon->weaponLevelUp[static_cast<std::size_t>(level)].money;
+  const int price = table[static_cast<std::size_t>(level)].money;
   Player* player = Player::getInstance();
   if (player->getMoney() < price) {
     openMoneyNotEnough();
     return;
   }
-  weapon->setLevel(level + 1);
-  if (Weapon* mine = ownedWithSN(player->getWeapons(), weapon->sn); mine && mine != weapon) mine->setLevel(level + 1);
-  else if (!mine) player->getWeapons().pushBack(weapon);
+  // The level first: paying saves both at once.
+  object->setLevel(level + 1);
+  engine::RefVector<T>& owned = ownedList(*player, object);
+  if (T* mine = ownedWithSN(owned, object->sn); mine && mine != object) mine->setLevel(level + 1);
+  else if (!mine) owned.pushBack(object);
   player->moneyChange(-price);
-  updateWeaponUI(entry);
+  if constexpr (std::is_same_v<T, Weapon>) updateWeaponUI(entry);
+  else updateEquipUI(entry);
 }
 
-void uplevel::callback_equip_up(engine::Ref* sender, int type) {
-  Game::BtnTouchBegin(sender, type);
-  if (type != kTouchEnded || !isClick()) return;
-  chang_money();
-  play_audio_effect();
-  add_player_enery();
-  TeachLayer* teach = TeachLayer::getInstance();
-  if (teach->getCurrTeachStep() == 63) teach->EndStep();
-  Widget* entry = entryOf(dynamic_cast<engine::Node*>(sender));
-  EntryData* data = dataOf(entry);
-  auto* equipment = data ? dynamic_cast<Equipment*>(data->object.get()) : nullptr;
-  if (!equipment || !data->owned) return;
-  const int level = equipment->getLevel();
-  if (level < 1 || level >= static_cast<int>(equipment->equipmentLevel.size())) {
-    WF_LOG_WARN(kTag, "equipment %d is at its top level %d", equipment->sn, level);
-    return;
-  }
-  const int price = equipment->equipmentLevel[static_cast<std::size_t>(level)].money;
-  Player* player = Player::getInstance();
-  if (player->getMoney() < price) {
-    openMoneyNotEnough();
-    return;
-  }
-  equipment->setLevel(level + 1);
-  if (Equipment* mine = ownedWithSN(player->getEquipments(), equipment->sn); mine && mine != equipment)
-    mine->setLevel(level + 1);
-  else if (!mine) player->getEquipments().pushBack(equipment);
-  player->moneyChange(-price);
-  updateEquipUI(entry);
-}
+void uplevel::callback_weapon_up(engine::Ref* sender, int type) { raiseLevel<Weapon>(sender, type, 23); }
+
+void uplevel::callback_equip_up(engine::Ref* sender, int type) { raiseLevel<Equipment>(sender, type, 63); }
 
 void uplevel::callback_onBuyItem(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);

@@ -163,6 +163,9 @@ class uplevel : public engine::Layer {
   engine::ui::Widget* addCard(engine::ui::Widget* page, engine::Ref* object, const std::string& icon,
                               int panelTemplate, const char* barTemplate, bool owned);
   void addLock(engine::ui::Widget* entry);
+  // A weapon's or an equipment's level-up (T is Weapon or Equipment).
+  template <class T>
+  void raiseLevel(engine::Ref* sender, int type, int teachStep);
   void rememberFront();
   void snapTick();
   void finishPageSwitch(engine::ui::Widget* page);
