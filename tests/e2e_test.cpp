@@ -459,4 +459,63 @@ TEST_F(RoadTest, TheUpgradeScreenTrainsTheHeroAndLeadsAShortPurseToFreeMoney) {
   EXPECT_EQ(backOnMap.player()["Money"].asInt(), money - price);
 }
 
+// From the map through the stage dialog to the loadout: a second gun dragged
+// from its grid into the second slot rides in the saved loadout.
+TEST_F(RoadTest, TheStageDialogLeadsToTheLoadoutWhereASecondGunIsTakenAlong) {
+  const Launch first = firstLaunchToTheMap();
+  ASSERT_EQ(first.status, 0) << first.log;
+  // A second gun in the saddlebag, as the first stage's win would give it.
+  {
+    Json::Value profile;
+    std::istringstream in(CryptMgr::getInstance()->decode(storedUserData()));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &profile, nullptr));
+    Json::Value mortar;
+    mortar["SN"] = 40002;
+    mortar["Level"] = 1;
+    profile["Weapons"].append(mortar);
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::getInstance()->setFilePath(settings_.string());
+    engine::UserDefault::getInstance()->setStringForKey(
+        "userData", CryptMgr::getInstance()->encode(Json::writeString(Json::StreamWriterBuilder(), profile)));
+    engine::UserDefault::destroyInstance();
+  }
+
+  const Launch title = peek(kFirstDay, kSettled);
+  const Json::Value* play = byTag(title.tree(), 59);
+  ASSERT_NE(play, nullptr);
+  const int atMap = 10 + kFade;
+  Script road = Script().tap(10, centre(*play));
+  const Launch onMap = peek(kFirstDay, atMap, road);
+  const Json::Value* marker = byTag(byName(onMap.tree(), "ScrollView"), 30045);
+  ASSERT_NE(marker, nullptr) << onMap.log;
+  road.tap(atMap, centre(*marker));
+  const Launch dialog = peek(kFirstDay, atMap + 70, road);
+  const Json::Value* move = byName(byClass(dialog.tree(), "BigWorldTipsLayer"), "move");
+  ASSERT_NE(move, nullptr) << dialog.log;
+
+  const int atLoadout = atMap + 70 + kFade + 20;
+  road.tap(atMap + 70, centre(*move));
+  const Launch loadout = peek(kFirstDay, atLoadout, road);
+  ASSERT_EQ(loadout.screen(), "configurationUILayer") << loadout.log;
+  const Json::Value* mortar = byTag(loadout.tree(), 10000 + 10 + 10 + 1);  // the second gun's grid icon
+  const Json::Value* slot = byName(loadout.tree(), "slots_weapon_1");
+  ASSERT_TRUE(mortar && slot);
+
+  const fs::path shot = dir_ / "loadout.png";
+  road.drag(atLoadout, centre(*mortar), centre(*slot), 20);
+  const int end = atLoadout + 60;
+  const Launch taken = launch(kFirstDay, end, road, "--screenshot-at " + std::to_string(end) + ":" + shot.string());
+  ASSERT_EQ(taken.status, 0) << taken.log;
+  const Json::Value& equipped = taken.player()["EquippedWeapons"];
+  ASSERT_EQ(equipped.size(), 2u);
+  EXPECT_EQ(equipped[0]["SN"].asInt(), 40001);
+  EXPECT_EQ(equipped[1]["SN"].asInt(), 40002);
+  Json::Value saved;
+  std::istringstream in(CryptMgr::getInstance()->decode(storedUserData()));
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &saved, nullptr));
+  EXPECT_EQ(saved["EquippedWeapons"].size(), 2u) << "saved at once";
+  if (const char* keep = std::getenv("WF_E2E_SHOTS"))
+    fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+}
+
 }  // namespace
