@@ -17,6 +17,9 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "logic/AutoPlayer.h"
+#include "logic/BattleScreens.h"
+#include "logic/EnemyAIFactory.h"
 #include "logic/CutsceneScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
@@ -47,6 +50,7 @@ void registerScreens() {
   registerTitleScreens();
   registerRewardScreens();
   registerMapScreens();
+  registerBattleScreens();
 }
 
 // Tells the player why the game cannot start: the data file is missing, or
@@ -123,6 +127,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   Player::getInstance()->init();
 
   registerScreens();
+  if (engine::Application::options().autoplay) AutoPlayer::install();
   engine::Scene* first = createFirstScene();
   if (!first) return false;
   director->runWithScene(first);
@@ -155,6 +160,8 @@ void AppDelegate::shutdown() {
   // A launch that stopped at the data file made nothing to release.
   if (!servicesStarted_) return;
   servicesStarted_ = false;
+  AutoPlayer::uninstall();
+  EnemyAIFactory::releaseEnemyAIFactory();
   TemplateMgr::release();
   LuaHelper::release();
   // The layout reader keeps no cache of its own; the widget actions and the

@@ -231,7 +231,7 @@ int runHeadless(const AppOptions& o, const InputScript& script, AppDelegate& del
     ++frame;
     director->applyPendingScene();
     while (next < script.events.size() && script.events[next].frame <= frame) inject(script.events[next++], delegate);
-    renderer.getTextureCache().processAsyncCompletions();
+    renderer.getTextureCache().finishAsyncLoads();
     director->mainLoop(static_cast<float>(kStep));
     Clock::advance(kStep);
     if (o.drawEveryFrame || screenshotWanted(o, frame)) drawFrame(renderer, o, frame);

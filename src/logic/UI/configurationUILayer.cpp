@@ -23,6 +23,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/UIHelper.h"
+#include "logic/BattleScene.h"
+#include "logic/BattleScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/ArsenalTexts.h"
@@ -85,12 +87,10 @@ engine::Scene* configurationUILayer::createScene(int sn) {
 }
 
 engine::Scene* configurationUILayer::createBattleScene(int sn) {
-  // BATTLE CALL SITE: the battle scene registers itself as "battle" once it lands.
-  if (!engine::screens::has("battle")) {
-    WF_LOG_WARN(kTag, "no battle to start yet; stage %d waits on the loadout", sn);
-    return nullptr;
-  }
-  return engine::screens::create("battle", std::to_string(sn));
+  // Built without charging: the loadout charges once the scene exists. The
+  // registered "battle" entry is the one every road into a battle takes.
+  if (engine::screens::has("battle")) return engine::screens::create("battle", std::to_string(sn));
+  return ::createBattleScene(sn, false);
 }
 
 configurationUILayer::~configurationUILayer() {

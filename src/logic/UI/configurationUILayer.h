@@ -105,8 +105,8 @@ class configurationUILayer : public engine::Layer {
   // The stack count shown on an item's grid icon.
   static int stackCount(engine::ui::Widget* stackIcon);
 
-  // The battle of stage `sn`: a new scene, or null (logged) while the game
-  // has no battle to start.
+  // The battle of stage `sn`, its energy not charged yet: a new scene, or
+  // null (logged) when the stage cannot be built.
   static engine::Scene* createBattleScene(int sn);
 
  private:

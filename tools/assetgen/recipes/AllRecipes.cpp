@@ -21,6 +21,8 @@ Registry makeRecipeRegistry() {
   registerCampaignIconRecipes(registry);
   registerCampaignSoundRecipes(registry);
   registerCampaignMusicRecipes(registry);
+  registerBattleUiRecipes(registry);
+  registerSuperSkillRecipes(registry);
   registerEnemyRecipes(registry);
   registerBattleEffectRecipes(registry);
   registerStageRecipes(registry);
