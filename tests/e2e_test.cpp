@@ -452,11 +452,32 @@ TEST_F(RoadTest, TheUpgradeScreenTrainsTheHeroAndLeadsAShortPurseToFreeMoney) {
   const int end = atWeapons + 210;
   road.tap(end, centre(*closeFree)).tap(end + 30, centre(*closeNotice)).tap(end + 60, centre(*closeUnlock));
   road.tap(end + 90, centre(*back));
-  const Launch backOnMap = launch(kFirstDay, end + 100 + kFade, road);
+  // Looks only: the launch at the end plays the whole road once.
+  const Launch backOnMap = peek(kFirstDay, end + 100 + kFade, road);
   ASSERT_EQ(backOnMap.status, 0) << backOnMap.log;
   EXPECT_EQ(backOnMap.screen(), "BigMapUILayer");
   EXPECT_EQ(backOnMap.player()["Heroes"][0]["Level"].asInt(), 2);
   EXPECT_EQ(backOnMap.player()["Money"].asInt(), money - price);
+
+  // The trained hero rides into the first stage with his new hit points.
+  const int onMapAgain = end + 100 + kFade;
+  const Json::Value* marker = byTag(byName(backOnMap.tree(), "ScrollView"), 30045);
+  ASSERT_NE(marker, nullptr);
+  road.tap(onMapAgain, centre(*marker));
+  const Launch stage = peek(kFirstDay, onMapAgain + 70, road);
+  const Json::Value* move = byName(byClass(stage.tree(), "BigWorldTipsLayer"), "move");
+  ASSERT_NE(move, nullptr) << stage.log;
+  road.tap(onMapAgain + 70, centre(*move));
+  const int atLoadout = onMapAgain + 70 + kFade + 20;
+  const Launch loadout = peek(kFirstDay, atLoadout, road);
+  const Json::Value* rideOut = byTag(loadout.tree(), 302);
+  ASSERT_NE(rideOut, nullptr) << loadout.log;
+  road.tap(atLoadout, centre(*rideOut));
+  const Launch battle = launch(kFirstDay, atLoadout + kFade + 240, road);
+  ASSERT_EQ(battle.status, 0) << battle.log;
+  ASSERT_TRUE(battle.dump.isMember("battle")) << battle.log;
+  EXPECT_EQ(battle.dump["battle"]["hero"]["maxHp"].asInt(), 700) << "level 2's hit points in the shipped data";
+  EXPECT_EQ(battle.player()["Heroes"][0]["Level"].asInt(), 2);
 }
 
 // From the map through the stage dialog to the loadout: a second gun dragged
@@ -499,11 +520,31 @@ TEST_F(RoadTest, TheStageDialogLeadsToTheLoadoutWhereASecondGunIsTakenAlong) {
   ASSERT_EQ(loadout.screen(), "configurationUILayer") << loadout.log;
   const Json::Value* mortar = byTag(loadout.tree(), 10000 + 10 + 10 + 1);  // the second gun's grid icon
   const Json::Value* slot = byName(loadout.tree(), "slots_weapon_1");
-  ASSERT_TRUE(mortar && slot);
 
-  const fs::path shot = dir_ / "loadout.png";
+  const Json::Value* rideOut = byTag(loadout.tree(), 302);
+  ASSERT_TRUE(mortar && slot && rideOut);
+  const int energy = loadout.player()["PlayerEnergy"].asInt();
   road.drag(atLoadout, centre(*mortar), centre(*slot), 20);
   const int end = atLoadout + 60;
+
+  // Ride out (twice, quickly): the battle starts with both guns, the energy charged once.
+  Script toBattle = road;
+  toBattle.tap(end, centre(*rideOut)).tap(end + 4, centre(*rideOut));
+  const Launch battle = peek(kFirstDay, end + kFade + 240, toBattle);
+  ASSERT_EQ(battle.status, 0) << battle.log;
+  ASSERT_TRUE(battle.dump.isMember("battle")) << battle.log;
+  EXPECT_EQ(battle.dump["battle"]["stage"].asInt(), 30045);
+  int guns = 0;
+  findNode(battle.tree(), [&guns](const Json::Value& n) {
+    guns += n["class"].asString() == "Weapon";
+    return false;
+  });
+  EXPECT_EQ(guns, 2) << "both guns ride along";
+  EXPECT_EQ(battle.player()["EquippedWeapons"].size(), 2u);
+  EXPECT_EQ(battle.player()["PlayerEnergy"].asInt(), energy - 5) << "stage 30045 costs 5, charged once";
+
+  // The loadout itself is saved the moment the gun is in its slot.
+  const fs::path shot = dir_ / "loadout.png";
   const Launch taken = launch(kFirstDay, end, road, "--screenshot-at " + std::to_string(end) + ":" + shot.string());
   ASSERT_EQ(taken.status, 0) << taken.log;
   const Json::Value& equipped = taken.player()["EquippedWeapons"];
