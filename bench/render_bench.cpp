@@ -27,7 +27,8 @@ Texture2D* makeTexture(Renderer& renderer, int w, int h, std::uint32_t rgb, cons
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x) {
-      const float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+      const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 0.5f,
+                  dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 0.5f;
       const float d = 1.0f - 2.0f * std::sqrt(dx * dx + dy * dy);
       const auto a = static_cast<std::uint32_t>(std::clamp(d * 2.0f, 0.0f, 1.0f) * 255.0f);
       row[x] = (a << 24) | rgb;

@@ -4,7 +4,16 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build"
+# ./check builds the sanitized tree in build/; ./play asks for an optimised one
+# of its own with WF_PROFILE=release.
+PROFILE="${WF_PROFILE:-check}"
+if [ "$PROFILE" = release ]; then
+  BUILD="$ROOT/build-release"
+  CONFIGURE=(-DCMAKE_BUILD_TYPE=Release -DWF_SANITIZE=OFF -DWF_WERROR=OFF -DWF_BUILD_TESTS=OFF -DWF_BUILD_BENCH=OFF)
+else
+  BUILD="$ROOT/build"
+  CONFIGURE=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DWF_SANITIZE=ON -DWF_WERROR=ON)
+fi
 
 # Every package comes from Debian's archive; nothing is downloaded elsewhere.
 PACKAGES=(
@@ -12,7 +21,7 @@ PACKAGES=(
   libjsoncpp-dev libtomcrypt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev
+  libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev libjpeg62-turbo-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
 )
@@ -34,8 +43,7 @@ install_missing_packages() {
 
 configure_and_build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWF_SANITIZE=ON -DWF_WERROR=ON >&2
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIGURE[@]}" >&2
   fi
   cmake --build "$BUILD" --parallel "$(nproc)" >&2
 }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/InputScript.h"
@@ -159,9 +162,10 @@ TEST(Gallery, PagesThroughArmaturesAndLayoutsWithScreenshots) {
   for (Json::ArrayIndex i = 0; i < list.size(); ++i)
     if (list[i].asString() == "ui/sample/sample.ExportJson") layoutPage = static_cast<int>(i);
   ASSERT_GE(layoutPage, 1) << "the sample layout is listed after the armatures";
-  // Stage folders come last, one page each.
-  ASSERT_GT(list.size(), 0u);
-  EXPECT_EQ(list[list.size() - 1].asString().rfind("map/", 0), 0u) << list[list.size() - 1].asString();
+  // Stage folders and then particle descriptions follow, one page each.
+  ASSERT_GT(list.size(), 1u);
+  EXPECT_EQ(list[list.size() - 2].asString().rfind("map/", 0), 0u) << list[list.size() - 2].asString();
+  EXPECT_EQ(list[list.size() - 1].asString().rfind("particle/", 0), 0u) << list[list.size() - 1].asString();
   std::ofstream(script) << "2 key right\n";
   const auto turned = runGame("--start gallery:" + std::to_string(layoutPage) + " --frames 5 --input " + script.string(),
                               "gallery2");
@@ -190,6 +194,30 @@ TEST(KeyBindings, EveryKeyIsUniqueAndDocumented) {
     }
   }
   EXPECT_EQ(engine::findKeyBinding(-12345), nullptr);
+}
+
+// With no display to talk to, a windowed start says so and exits instead of
+// running on without a window (SDL would fall back to its offscreen driver).
+TEST(NoDisplay, AWindowedStartExitsWithTheMessage) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? v : "", v != nullptr});
+    ::unsetenv(name);
+  }
+  const auto settings = std::filesystem::temp_directory_path() / ("wf-nodisplay-" + std::to_string(::getpid()) + ".json");
+  const GameRun run = runGameBinary("--frames 5 --settings " + settings.string());
+  for (const Saved& s : saved)
+    if (s.set) ::setenv(s.name, s.value.c_str(), 1);
+  std::filesystem::remove(settings);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
 
 }  // namespace

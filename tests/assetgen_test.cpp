@@ -42,7 +42,8 @@ std::vector<int16_t> wavSamples(const std::vector<uint8_t>& wav) {
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) | (static_cast<uint32_t>(b[at + 2]) << 16) |
+         (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
@@ -304,7 +305,7 @@ TEST(Recipes, MusicLoopsAreLongAndSeamless) {
     auto rms = [&](size_t from, size_t count) {
       double sum = 0;
       for (size_t i = from; i < from + count; ++i) sum += double(s[i]) * s[i];
-      return std::sqrt(sum / count);
+      return std::sqrt(sum / static_cast<double>(count));
     };
     EXPECT_GT(rms(0, 2 * window), 500) << name;
     EXPECT_GT(rms(n - 2 * window, 2 * window), 500) << name;

@@ -264,4 +264,197 @@ TEST(BattleWorldBoom, AShellHitsTheSideItWasFiredAt) {
   EXPECT_LT(bystander->getHitPoints(), 100.0f);
 }
 
+// ---- skills ----
+
+Json::Value rangeSkill(int sn, int type, int timeSpan) {
+  Json::Value s = battle_fixture::record(sn);
+  s["FocusTargetType"] = 3;
+  s["BUFF"] = kDamageBuffSN;
+  s["Range"]["RangeType"] = type;
+  s["Range"]["Radius"] = 200;
+  s["Range"]["Angle"] = 60;
+  s["Range"]["Width"] = 300;
+  s["Range"]["Height"] = 40;
+  s["Range"]["TimeSpan"] = timeSpan;
+  s["ChildObject"]["Attack"] = 1;
+  return s;
+}
+
+TEST(SkillShapes, SectorCornersAreNotWrappedAroundPi) {
+  Skill skill;
+  static_cast<TemplateBase&>(skill).ReadJsonImpl(rangeSkill(41401, 2, 500));
+  const engine::Vec2 c(0, 0);
+  const float left = static_cast<float>(M_PI) - 0.01f;  // facing left
+  struct Case {
+    const char* name;
+    engine::Rect box;
+    float radians;
+    bool inside;
+  } cases[] = {
+      {"ahead, in reach", {100, -5, 10, 10}, 0.0f, true},
+      {"ahead, out of reach", {250, -5, 10, 10}, 0.0f, false},
+      {"beside, outside the angle", {0, 100, 10, 10}, 0.0f, false},
+      {"behind, facing left, above the axis", {-120, 2, 10, 10}, left, true},
+      // Just below the axis the corners point near -pi: 360 degrees off, refused.
+      {"behind, facing left, below the axis", {-120, -12, 10, 10}, left, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(skill.sectorContains(k.box, c, k.radians), k.inside) << k.name;
+}
+
+TEST(SkillShapes, BeamRectangles) {
+  Skill skill;
+  static_cast<TemplateBase&>(skill).ReadJsonImpl(rangeSkill(41402, 3, 500));
+  const engine::Vec2 c(100, 300);
+  struct Case {
+    const char* name;
+    engine::Rect box;
+    float radians;
+    bool inside;
+  } cases[] = {
+      {"on the beam", {300, 290, 20, 20}, 0.0f, true},
+      {"past its end", {420, 290, 20, 20}, 0.0f, false},
+      {"above it", {300, 330, 20, 20}, 0.0f, false},
+      {"behind the caster", {40, 290, 20, 20}, 0.0f, false},
+      {"straight up, turned onto it", {90, 500, 20, 20}, static_cast<float>(M_PI / 2), true},
+      {"straight up, aimed ahead", {90, 500, 20, 20}, 0.0f, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(skill.beamContains(k.box, c, k.radians), k.inside) << k.name;
+}
+
+TEST(SkillTiming, ASkillRunsAfterItsReadyTime) {
+  Json::Value r(Json::objectValue);
+  Json::Value s = projectileSkill(kShotSN, 600);
+  s["ReadyTime"] = 1500;
+  r["41001.js"] = s;
+  BattleFixture world(r);
+  Hero* hero = world.addHero();
+  Skill* skill = world.cast(kShotSN, hero, 0.0f);
+  world.step(88);
+  EXPECT_EQ(skill->getSkillState(), ESS_Ready);
+  EXPECT_TRUE(skill->FindTarget().empty());
+  world.step(3);
+  EXPECT_EQ(skill->getSkillState(), ESS_Running);
+  EXPECT_EQ(skill->getProjectiles().size(), 1u);
+}
+
+TEST(SkillHits, AnAreaHitsEachEnemyOnceAndShootsDownShells) {
+  Json::Value r(Json::objectValue);
+  r["41401.js"] = rangeSkill(41401, 2, 500);
+  Json::Value shell = projectileSkill(kEnemyShotSN, 0);
+  shell["ChildObject"]["CanHit"] = 1;
+  shell["ChildObject"]["HitPoint"] = 3;
+  r["41501.js"] = shell;
+  BattleFixture world(r);
+  Hero* hero = world.addHero(engine::Vec2(200, 300));
+  Enemy* inside = world.addEnemy(engine::Vec2(320, 300), kFlierSN);
+  Enemy* later = world.addEnemy(engine::Vec2(900, 300), kFlierSN);
+  Enemy* shooter = world.addEnemy(engine::Vec2(700, 300), kFlierSN);
+  world.step(1);
+  Skill* enemySkill = world.cast(kEnemyShotSN, shooter, 0.0f, 2);
+  world.step(1);
+  ASSERT_EQ(enemySkill->getProjectiles().size(), 1u);
+  const engine::RefPtr<Projectile> shell1 = enemySkill->getProjectiles().at(0);
+  shell1->getBody()->SetTransform(physics::toMetres(engine::Vec2(330, 320)), 0);
+
+  const engine::RefPtr<Skill> area = world.cast(41401, hero, 0.0f);
+  world.step(3);  // run, hit, and the buff's damage on the enemy's next update
+  EXPECT_FLOAT_EQ(inside->getHitPoints(), 70.0f);  // hero attack 30, once
+  world.step(5);
+  EXPECT_FLOAT_EQ(inside->getHitPoints(), 70.0f);
+  EXPECT_EQ(shell1->getProjectileState(), Projectile::kEnded);  // 1 point a frame for 3 frames
+  later->setPosition(engine::Vec2(330, 280));  // walks in while the area lasts
+  world.step(3);
+  EXPECT_FLOAT_EQ(later->getHitPoints(), 70.0f);
+  world.step(30);
+  EXPECT_EQ(area->getSkillState(), ESS_Ended);
+  EXPECT_FALSE(inside->getIsRangeHited());  // the end clears the marks
+}
+
+TEST(SkillHits, PuncturingShotsFlyOnAndEveryShotOfAVolleyHitsWhatItFound) {
+  Json::Value r(Json::objectValue);
+  Json::Value s = projectileSkill(kShotSN, 300, 2);
+  s["ChildObject"]["PunctureProbability"] = 100;
+  r["41001.js"] = s;
+  BattleFixture world(r);
+  Hero* hero = world.addHero(engine::Vec2(100, 400));
+  Enemy* a = world.addEnemy(engine::Vec2(500, 400), kFlierSN);
+  Enemy* b = world.addEnemy(engine::Vec2(500, 600), kFlierSN);
+  world.step(1);
+  Skill* skill = world.cast(kShotSN, hero, 0.0f);
+  world.step(1);
+  ASSERT_EQ(skill->getProjectiles().size(), 2u);
+  Projectile* p1 = skill->getProjectiles().at(0);
+  Projectile* p2 = skill->getProjectiles().at(1);
+  p1->getBody()->SetTransform(physics::toMetres(a->getPosition()), 0);
+  p2->getBody()->SetTransform(physics::toMetres(b->getPosition()), 0);
+  world.step(1);
+  for (Projectile* p : {p1, p2}) {
+    EXPECT_TRUE(p->getHitTargets().contains(a));
+    EXPECT_TRUE(p->getHitTargets().contains(b));
+    EXPECT_EQ(p->getProjectileState(), Projectile::kFlying);
+  }
+  world.step(1);
+  // Both hits carry the same damage buff, and a buff replaces one of its own
+  // number: the enemy takes the damage once for the frame.
+  EXPECT_FLOAT_EQ(a->getHitPoints(), 70.0f);
+}
+
+TEST(SkillHits, ShotsOfBothSidesWearEachOtherDown) {
+  Json::Value r(Json::objectValue);
+  Json::Value mine = projectileSkill(kShotSN, 0);
+  mine["ChildObject"]["Attack"] = 2;
+  mine["ChildObject"]["HitPoint"] = 3;
+  r["41001.js"] = mine;
+  Json::Value theirs = projectileSkill(kEnemyShotSN, 0);
+  theirs["ChildObject"]["CanHit"] = 1;
+  theirs["ChildObject"]["Attack"] = 1;
+  theirs["ChildObject"]["HitPoint"] = 2;
+  r["41501.js"] = theirs;
+  BattleFixture world(r);
+  Hero* hero = world.addHero(engine::Vec2(300, 400));
+  Enemy* shooter = world.addEnemy(engine::Vec2(800, 400), kFlierSN);
+  world.step(1);
+  Skill* enemySkill = world.cast(kEnemyShotSN, shooter, 0.0f, 2);
+  Skill* heroSkill = world.cast(kShotSN, hero, 0.0f);
+  world.step(1);
+  const engine::RefPtr<Projectile> q = enemySkill->getProjectiles().at(0);
+  const engine::RefPtr<Projectile> p = heroSkill->getProjectiles().at(0);
+  // They meet away from both fighters.
+  for (Projectile* shot : {p.get(), q.get()}) shot->getBody()->SetTransform(physics::toMetres(engine::Vec2(550, 500)), 0);
+  world.step(3);  // the contact is found, recorded, then collected
+  EXPECT_EQ(q->hitPoint, 0);
+  EXPECT_EQ(q->getProjectileState(), Projectile::kEnded);
+  EXPECT_EQ(p->hitPoint, 2);
+  EXPECT_EQ(p->getProjectileState(), Projectile::kFlying);
+}
+
+TEST(SkillHits, SelfAndStrikeSkills) {
+  Json::Value r(Json::objectValue);
+  Json::Value heal = battle_fixture::record(41601);
+  heal["FocusTargetType"] = 1;
+  heal["BUFF"] = 42201;
+  r["41601.js"] = heal;
+  Json::Value healBuff = battle_fixture::record(42201);
+  healBuff["BuffEffect"][0]["BuffEffectType"] = 5;
+  healBuff["BuffEffect"][0]["ValueType"] = 1;
+  healBuff["BuffEffect"][0]["value"] = 100;
+  r["42201.js"] = healBuff;
+  Json::Value strike = battle_fixture::record(41602);
+  strike["FocusTargetType"] = 4;
+  strike["BUFF"] = kDamageBuffSN;
+  r["41602.js"] = strike;
+  BattleFixture world(r);
+  Hero* hero = world.addHero();
+  Enemy* bomber = world.addEnemy(engine::Vec2(500, 300), kFlierSN);
+  hero->setHitPoints(300);
+  const engine::RefPtr<Skill> self = world.cast(41601, hero, 0.0f);
+  world.step(3);
+  EXPECT_FLOAT_EQ(hero->getHitPoints(), 400.0f);
+  EXPECT_EQ(self->getParent(), nullptr);  // spent after one frame
+  world.cast(41602, bomber, 0.0f, 2);
+  world.step(3);
+  EXPECT_EQ(bomber->getActionState(), EAS_Dead);  // spent by its own strike
+  EXPECT_FLOAT_EQ(hero->getHitPoints(), 390.0f);   // the bomber's attack 10
+}
+
 }  // namespace

@@ -59,7 +59,8 @@ SurfacePtr makeSurface(int w, int h) {
 
 void fillRect(SDL_Surface* s, int x, int y, int w, int h, Rgb c, int alpha = 255) {
   const SDL_Rect r{x, y, w, h};
-  SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, alpha));
+  SDL_FillRect(s, &r, SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
+                                    static_cast<Uint8>(alpha)));
 }
 
 class ClipParticleTmxTest : public ::testing::Test {
@@ -479,7 +480,7 @@ TEST_F(ClipParticleTmxTest, TileMapDrawsTilesWhereTheyBelongWithTheirFlips) {
 
   // The quarter centres of cell (col, row), rows counted from the top.
   auto quarter = [&](int col, int row, int qx, int qy) {
-    return at(100 + col * 32 + 8 + qx * 16, 200 + (2 - row) * 32 + 24 - qy * 16);
+    return at(static_cast<float>(100 + col * 32 + 8 + qx * 16), static_cast<float>(200 + (2 - row) * 32 + 24 - qy * 16));
   };
   const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255}, bg{0, 160, 0};
   struct Cell {

@@ -193,7 +193,9 @@ TEST_F(CutsceneTest, WithoutAMapScreenGoesBackToTheTitle) {
 TEST_F(CutsceneTest, MissingPicturesStillLeadToTheMap) {
   engine::FileUtils::getInstance()->setResourceRoot(dir_.string());
   const engine::RefPtr<CGLayer> layer = startCutScene();
-  EXPECT_EQ(layer->getChildrenCount(), 0u);
+  // No picture shows; only the "tap to continue" hint does.
+  EXPECT_EQ(layer->getChildrenCount(), 1u);
+  EXPECT_NE(layer->getChildByName("tap_hint"), nullptr);
   for (int i = 0; i < 3; ++i) harness_.tap(480, 320);
   harness_.stepSeconds(1.0f);
   EXPECT_EQ(runningSceneName(), "stand-in map");

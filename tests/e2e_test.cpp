@@ -81,7 +81,10 @@ class Script {
   Script& drag(int frame, Point from, Point to, int frames) {
     line(frame, "down", from);
     for (int i = 1; i <= frames; ++i)
-      line(frame + i, "move", {from.x + (to.x - from.x) * i / frames, from.y + (to.y - from.y) * i / frames});
+      {
+      const float step = static_cast<float>(i), steps = static_cast<float>(frames);
+      line(frame + i, "move", {from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
+    }
     return line(frame + frames + 1, "up", to);
   }
   const std::string& text() const { return text_; }

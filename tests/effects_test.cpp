@@ -437,7 +437,8 @@ TEST(TriangulationTest, CoversExactlyTheOutline) {
     ASSERT_EQ(tri.size() % 3, 0u);
     float area = 0;
     for (std::size_t i = 0; i < tri.size(); i += 3) {
-      const Vec2 &a = p[tri[i]], &b = p[tri[i + 1]], &c = p[tri[i + 2]];
+      const auto corner = [&](std::size_t k) -> const Vec2& { return p[static_cast<std::size_t>(tri[k])]; };
+      const Vec2 &a = corner(i), &b = corner(i + 1), &c = corner(i + 2);
       area += std::fabs((b - a).cross(c - a)) * 0.5f;
     }
     EXPECT_NEAR(area, polygonArea(p), 1e-3f) << "shape " << s;

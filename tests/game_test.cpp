@@ -172,6 +172,33 @@ TEST_F(GameTest, ButtonsShrinkWhilePressed) {
   EXPECT_EQ(plain->getNumberOfRunningActions(), 0u);
 }
 
+// A button the layout scaled (the map's "+" at 0.72) shrinks from that size
+// and comes back to it, press after press, whether the press ends or is cancelled.
+TEST_F(GameTest, PressFeedbackReturnsAButtonToItsOwnScale) {
+  engine::RefPtr<engine::ui::Button> button(engine::ui::Button::create());
+  button->setScale(0.72f);
+  button->setTouchEnabled(true);
+  button->addTouchEventListener([](engine::Ref* sender, int type) { Game::BtnTouchBegin(sender, type); });
+  auto* scene = engine::Scene::create();
+  scene->addChild(button.get());
+  harness_.show(scene);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    button->onTouchBegan(button->getPosition());
+    harness_.director().mainLoop(0.05f);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 0.72f * 0.9f);
+    if (round == 0) button->onTouchEnded(button->getPosition());
+    else button->onTouchCancelled(button->getPosition());
+    harness_.director().mainLoop(0.05f);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 0.72f);
+    EXPECT_FLOAT_EQ(button->getScaleY(), 0.72f);
+  }
+  // The back key's tap gives the same feedback.
+  EXPECT_TRUE(button->simulateTap());
+  harness_.director().mainLoop(0.05f);
+  EXPECT_FLOAT_EQ(button->getScaleX(), 0.72f);
+}
+
 TEST_F(GameTest, EnemyBuffsAreAttackDefenceHealth) {
   EXPECT_EQ(Game::getInstance()->getEnemyBuffs(), (std::vector<int>{42005, 42006, 42007}));
 }

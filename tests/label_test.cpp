@@ -75,8 +75,8 @@ class LabelTest : public ::testing::Test {
     const std::vector<std::uint32_t> pixels = renderer_->readPixels();
     for (int row = 0; row < kH; ++row) {
       for (int col = 0; col < kW; ++col) {
-        const std::uint32_t p = pixels[static_cast<std::size_t>(row) * kW + col];
-        const int brightest = std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff});
+        const std::uint32_t p = pixels[static_cast<std::size_t>(row * kW + col)];
+        const auto brightest = static_cast<int>(std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}));
         if (brightest < 128) continue;
         const int y = kH - 1 - row;
         if (!box.any) {

@@ -52,6 +52,7 @@
 #include "logic/UI/uplevel.h"
 #include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/MapScreens.h"
+#include "logic/UI/NoticeToast.h"
 #include "logic/UI/startUILayer.h"
 #include "support/LogCapture.h"
 #include "support/SceneHarness.h"
@@ -491,7 +492,8 @@ TEST_F(MapTest, TopBarButtons) {
   showMap();
   engine::Scene* mapScene = harness_->director().getRunningScene();
 
-  // The money buttons only ring a coin.
+  // The money buttons ring a coin and say, in a passing notice, that there is
+  // no shop on the desktop; no dialog opens.
   for (const char* name : {"shop", "Button_add_money"}) {
     SCOPED_TRACE(name);
     engine::AudioEngine::getInstance()->getNullBackend()->clearRecord();
@@ -499,7 +501,8 @@ TEST_F(MapTest, TopBarButtons) {
     harness_->stepSeconds(1.0f);
     EXPECT_TRUE(played("sound/coin.wav"));
     EXPECT_EQ(harness_->director().getRunningScene(), mapScene);
-    EXPECT_EQ(mapScene->getChildrenCount(), 1u) << "no dialog";
+    EXPECT_NE(mapScene->getChildByName(NoticeToast::kName), nullptr);
+    EXPECT_EQ(mapScene->getChildrenCount(), 2u) << "no dialog";
   }
   // The free-money button is where a player short of money finds the
   // free-money dialog.

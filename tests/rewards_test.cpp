@@ -303,12 +303,12 @@ TEST_F(RewardsTest, AWeekOfCollectionsPaysEachDayOnceThenDaySevenEveryDay) {
     auto* money = dynamic_cast<engine::ui::Text*>(
         engine::ui::UIHelper::seekWidgetByName(pages->getPage(v.seriesDay - 1), "txt_money"));
     ASSERT_NE(money, nullptr);
-    EXPECT_EQ(money->getString(), "+" + std::to_string(dayMoney[v.seriesDay - 1]));
+    EXPECT_EQ(money->getString(), "+" + std::to_string(dayMoney.at(static_cast<std::size_t>(v.seriesDay - 1))));
     if (v.day == 16) screenshot("daily-reward.png");
 
     EXPECT_FALSE(screenHearsTaps()) << "the dialog holds every touch";
     tap(seek(dialog, "btn_award"));
-    expected += dayMoney[v.seriesDay - 1];
+    expected += dayMoney.at(static_cast<std::size_t>(v.seriesDay - 1));
     EXPECT_EQ(Player::getInstance()->getMoney(), expected);
     const Json::Value saved = storedProfile();
     EXPECT_EQ(saved["Money"].asInt(), expected);

@@ -727,7 +727,8 @@ TEST_F(CampaignTest, EveryStageHasOneMarkerOnTheRoad) {
       const std::string picture = stage.dict.count(look) ? stage.dict.at(look) : "";
       EXPECT_TRUE(picture.starts_with("map/") && picture.ends_with(".png")) << look << " = \"" << picture << "\"";
     }
-    EXPECT_TRUE(stage.x > 0 && stage.x < map().pixelWidth() && stage.y > 0 && stage.y < map().pixelHeight());
+    EXPECT_TRUE(stage.x > 0 && stage.x < static_cast<float>(map().pixelWidth()) && stage.y > 0 &&
+                stage.y < static_cast<float>(map().pixelHeight()));
     EXPECT_EQ(detailKindAt(stage.x, stage.y), "road");
     for (int next : {stage.next0, stage.next1}) {
       if (next != 0) {
@@ -919,8 +920,10 @@ std::set<std::string> scriptFunctions() {
   return names;
 }
 
-TEST_F(ContentTest, EveryWeaponAndEquipmentHasTenPricedDescribedLevels) {
+TEST_F(ContentTest, EveryWeaponAndEquipmentHasTenPricedLevelsAndTextsThatFit) {
   auto game = build<TemplateGame>(1);
+  TTF_Font* font = engine::FontRegistry::getInstance()->getFont("HanWangMingBlack", 14);
+  ASSERT_NE(font, nullptr);
   for (int sn : game->allWeapons) {
     SCOPED_TRACE("weapon " + std::to_string(sn));
     auto weapon = build<TemplateWeapon>(sn);
@@ -935,8 +938,10 @@ TEST_F(ContentTest, EveryWeaponAndEquipmentHasTenPricedDescribedLevels) {
       expectKind(row.skill, "skills.json", "level " + std::to_string(row.level));
       EXPECT_TRUE(skills.insert(row.skill).second) << "two levels share skill " << row.skill;
       auto skill = build<TemplateSkill>(row.skill);
-      // The information pages show both texts, one page per level.
+      // The information pages show both texts, one page per level; the
+      // upgrade page's weapon text is three lines of 206 points at size 14.
       EXPECT_FALSE(skill->hurtEffectText.empty()) << row.skill;
+      EXPECT_LE(engine::wrapText(font, skill->hurtEffectText, 206).size(), 3u) << skill->hurtEffectText;
       EXPECT_FALSE(skill->tips.empty()) << row.skill;
       EXPECT_EQ(skill->level, row.level) << "the damage script grows with the skill's level";
       EXPECT_FALSE(skill->castAction.empty()) << row.skill;
@@ -950,6 +955,7 @@ TEST_F(ContentTest, EveryWeaponAndEquipmentHasTenPricedDescribedLevels) {
     for (size_t i = 0; i < equipment->equipmentLevel.size(); ++i) {
       const auto& row = equipment->equipmentLevel[i];
       EXPECT_FALSE(row.effectExplain.empty()) << "row " << i;
+      EXPECT_LE(engine::wrapText(font, row.effectExplain, 206).size(), 3u) << row.effectExplain;
       if (i > 0) {
         EXPECT_GT(row.money, equipment->equipmentLevel[i - 1].money) << "row " << i;
       }
@@ -962,6 +968,11 @@ TEST_F(ContentTest, EveryWeaponAndEquipmentHasTenPricedDescribedLevels) {
         EXPECT_TRUE(summed) << "buff " << row.buff << " type " << effect.buffEffectType;
       }
     }
+  }
+  for (int sn : game->allItem) {
+    const std::string text = build<TemplateSkill>(build<TemplateItem>(sn)->itemSkill)->hurtEffectText;
+    EXPECT_FALSE(text.empty()) << "item " << sn;
+    EXPECT_LE(engine::wrapText(font, text, 206).size(), 3u) << text;
   }
   EXPECT_GE(game->allItem.size(), 6u);
   EXPECT_GE(game->allEquips.size(), 6u);

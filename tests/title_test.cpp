@@ -23,6 +23,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/UserDefault.h"
@@ -33,6 +34,8 @@
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/NDayLoginUILayer.h"
+#include "logic/UI/NoticeDialog.h"
+#include "logic/UI/NoticeToast.h"
 #include "logic/UI/TitleScreens.h"
 #include "logic/UI/clear_layer.h"
 #include "logic/UI/settingLayer.h"
@@ -239,11 +242,14 @@ TEST_F(TitleTest, InfoButtonTogglesTheAuthorBadge) {
   EXPECT_EQ(badge->getPosition(), home + engine::Vec2(0, 90));
   EXPECT_TRUE(badge->isTouchEnabled());
   EXPECT_TRUE(layer->isAuthorShown());
-  {
-    LogCapture log;
-    tapOn(badge);
-    EXPECT_TRUE(log.has("tip: qkzpe"));
-  }
+  // The author's text is an in-game dialog (a system message box may never
+  // show under a plain X server); the back key closes it.
+  tapOn(badge);
+  harness_->stepSeconds(1.1f);
+  ASSERT_NE(dialog<NoticeDialog>(), nullptr);
+  engine::defaultKeyDispatcher().dispatch("back");
+  harness_->stepSeconds(0.5f);
+  EXPECT_EQ(dialog<NoticeDialog>(), nullptr);
 
   tapOn(info);
   harness_->stepSeconds(0.25f);
@@ -379,7 +385,9 @@ TEST_F(TitleTest, ResetAsksFirstThenResetsAndSavesTheProfile) {
   EXPECT_NE(dialog<clear_layer>(), nullptr) << "still flying out";
   harness_->stepSeconds(0.15f);
   EXPECT_EQ(dialog<clear_layer>(), nullptr);
-  EXPECT_EQ(dialog<settingLayer>(), settings);
+  // Done: the settings close with it and a notice says what happened.
+  EXPECT_EQ(dialog<settingLayer>(), nullptr);
+  EXPECT_NE(dialog<NoticeToast>(), nullptr);
   EXPECT_EQ(title(), layer);
 }
 

@@ -23,6 +23,7 @@
 #include "logic/CutsceneScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/RewardScreens.h"
@@ -128,6 +129,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   registerScreens();
   if (engine::Application::options().autoplay) AutoPlayer::install();
+  DesktopAnswers::registerLinks();
   engine::Scene* first = createFirstScene();
   if (!first) return false;
   director->runWithScene(first);

@@ -42,7 +42,7 @@ bool DemoScene::init() {
   const char* icons[] = {"icon/weapon/six_shooter.png", "icon/weapon/trail_rifle.png", "icon/item/dynamite.png"};
   for (int i = 0; i < 3; ++i) {
     if (auto* s = engine::Sprite::createWithSpriteFrameName(icons[i])) {
-      s->setPosition(110 + i * 100, h - 150);
+      s->setPosition(static_cast<float>(110 + i * 100), h - 150);
       if (i == 1) s->setScaleX(-1);
       if (i == 2) s->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 360.0f)));
       addChild(s);

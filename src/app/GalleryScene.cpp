@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/UILayer.h"
@@ -47,7 +48,7 @@ engine::Label* caption(const std::string& text, float size) {
 std::vector<GalleryScene::Page> GalleryScene::collectPages() {
   std::vector<Page> pages;
   const fs::path root = engine::FileUtils::getInstance()->getResourceRoot();
-  std::vector<std::string> armatures, layouts, stages;
+  std::vector<std::string> armatures, layouts, stages, particles;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
@@ -57,6 +58,10 @@ std::vector<GalleryScene::Page> GalleryScene::collectPages() {
       continue;
     }
     const std::string ext = it->path().extension().string();
+    if (ext == ".plist" && it->path().parent_path().filename() == "particle") {
+      particles.push_back(fs::relative(it->path(), root, ec).generic_string());
+      continue;
+    }
     if (ext != ".ExportJson" && ext != ".json") continue;
     const std::string rel = fs::relative(it->path(), root, ec).generic_string();
     if (fileContains(it->path(), "\"armatures\"")) armatures.push_back(rel);
@@ -72,6 +77,8 @@ std::vector<GalleryScene::Page> GalleryScene::collectPages() {
   for (const auto& file : layouts) pages.push_back({Page::Kind::Layout, file, ""});
   std::sort(stages.begin(), stages.end());
   for (const auto& folder : stages) pages.push_back({Page::Kind::Stage, folder, ""});
+  std::sort(particles.begin(), particles.end());
+  for (const auto& file : particles) pages.push_back({Page::Kind::Particle, file, ""});
   return pages;
 }
 
@@ -141,9 +148,10 @@ void GalleryScene::showPage(int index) {
   }
   const int n = static_cast<int>(pages_.size());
   current_ = ((index % n) + n) % n;
-  const Page& page = pages_[current_];
+  const Page& page = pages_[static_cast<std::size_t>(current_)];
   if (page.kind == Page::Kind::Armature) showArmaturePage(page);
   else if (page.kind == Page::Kind::Stage) showStagePage(page);
+  else if (page.kind == Page::Kind::Particle) showParticlePage(page);
   else showLayoutPage(page);
   const std::string title = std::to_string(current_ + 1) + "/" + std::to_string(n) + "  " + page.file +
                             (page.armature.empty() ? "" : "  (" + page.armature + ")");
@@ -162,11 +170,11 @@ void GalleryScene::showArmaturePage(const Page& page) {
   auto* probe = engine::Armature::create(page.armature);
   if (!probe) return;
   const auto movements = probe->getAnimation().getMovementNames();
-  const int count = std::max<int>(1, static_cast<int>(movements.size()));
-  const int columns = std::min(count, 4);
-  const int rows = (count + columns - 1) / columns;
-  const float cellW = w / columns, cellH = (h - 70) / rows;
-  for (int i = 0; i < count; ++i) {
+  const std::size_t count = std::max<std::size_t>(1, movements.size());
+  const std::size_t columns = std::min<std::size_t>(count, 4);
+  const std::size_t rows = (count + columns - 1) / columns;
+  const float cellW = w / static_cast<float>(columns), cellH = (h - 70) / static_cast<float>(rows);
+  for (std::size_t i = 0; i < count; ++i) {
     auto* armature = engine::Armature::create(page.armature);
     if (!movements.empty()) armature->getAnimation().play(movements[i], -1, -1, 1);
     // Fitted by the pose the movement shows, not the setup pose: some
@@ -175,8 +183,8 @@ void GalleryScene::showArmaturePage(const Page& page) {
     engine::Rect box = armature->getPoseBox();
     if (box.size.width <= 0 || box.size.height <= 0) box = engine::Rect(0, 0, 1, 1);
     const float fit = std::min({1.5f, cellW * 0.8f / box.size.width, (cellH - 24) * 0.8f / box.size.height});
-    const float cx = cellW * (i % columns + 0.5f);
-    const float cellBottom = h - 50 - cellH * (i / columns + 1);
+    const float cx = cellW * (static_cast<float>(i % columns) + 0.5f);
+    const float cellBottom = h - 50 - cellH * static_cast<float>(i / columns + 1);
     const float midY = cellBottom + 24 + (cellH - 24) / 2;
     armature->setScale(fit);
     // Place the pose box's centre in the cell's picture area.
@@ -266,6 +274,26 @@ void GalleryScene::showStagePage(const Page& page) {
       }
     }
     content_->addChild(armature, 3);
+  }
+}
+
+void GalleryScene::showParticlePage(const Page& page) {
+  const float w = getContentSize().width, h = getContentSize().height;
+  auto* system = engine::ParticleSystem::create(page.file);
+  if (!system) {
+    if (auto* bad = caption("cannot load " + page.file + " (see the log)", 22)) {
+      bad->setPosition(w / 2, h / 2);
+      content_->addChild(bad);
+    }
+    return;
+  }
+  // The battle stops an area's emitter after a moment; here it runs on.
+  system->setDuration(-1);
+  system->setPosition(w * 0.25f, h / 2);
+  content_->addChild(system);
+  if (auto* note = caption("runs without end here; the battle turns it to the aim and stops it", 16)) {
+    note->setPosition(w / 2, 44);
+    content_->addChild(note);
   }
 }
 

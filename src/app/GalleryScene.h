@@ -2,7 +2,8 @@
 // the resource root. Each armature page shows one armature playing each of
 // its movements side by side; each layout page shows one layout file; each
 // stage page shows a stage folder's parallax pictures stacked as the battle
-// stacks them, each repeated once so the seam shows.
+// stacks them, each repeated once so the seam shows; each particle page runs
+// one particle description without end.
 // Arrow keys (or a tap on the left or right third) turn the pages.
 // Opened with --gallery or --start gallery[:PAGE].
 #pragma once
@@ -17,7 +18,7 @@
 class GalleryScene : public engine::Scene, public engine::TargetedTouchDelegate {
  public:
   struct Page {
-    enum class Kind { Armature, Layout, Stage } kind;
+    enum class Kind { Armature, Layout, Stage, Particle } kind;
     std::string file;  // stage pages: the folder (a stage's "MapFile")
     std::string armature;  // armature pages: which armature of the file
   };
@@ -33,7 +34,7 @@ class GalleryScene : public engine::Scene, public engine::TargetedTouchDelegate 
   int currentPage() const { return current_; }
   void showPage(int index);
 
-  // Every armature, layout and stage page of the resource root, in name order.
+  // Every armature, layout, stage and particle page of the resource root, in name order.
   static std::vector<Page> collectPages();
 
  private:
@@ -41,6 +42,7 @@ class GalleryScene : public engine::Scene, public engine::TargetedTouchDelegate 
   void showArmaturePage(const Page& page);
   void showLayoutPage(const Page& page);
   void showStagePage(const Page& page);
+  void showParticlePage(const Page& page);
 
   std::vector<Page> pages_;
   int current_ = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace crypt_key {
@@ -28,7 +29,7 @@ constexpr std::array<unsigned char, kKeyBytes> key() {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
   };
   std::array<unsigned char, kKeyBytes> out{};
-  for (int i = 0; i < kKeyBytes; ++i)
+  for (std::size_t i = 0; i < out.size(); ++i)
     out[i] = static_cast<unsigned char>(nibble(hex[2 * i]) * 16 + nibble(hex[2 * i + 1]));
   return out;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "common/LuaBindingFighters.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -45,6 +46,7 @@ int openState(lua_State* L) {
   luaL_newlib(L, kGame);
   lua_setglobal(L, "game");
   LuaBinding::registerVec2(L);
+  lua_fighters::registerClasses(L);
   return 0;
 }
 

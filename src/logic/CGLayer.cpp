@@ -4,12 +4,15 @@
 
 #include "common/SoundMgr.h"
 #include "engine/action/FadeActions.h"
+#include "engine/action/Repeat.h"
+#include "engine/action/Sequence.h"
 #include "engine/app/Director.h"
 #include "engine/app/Scene.h"
 #include "engine/app/ScreenRegistry.h"
 #include "engine/app/Transition.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
@@ -21,6 +24,11 @@ constexpr float kSceneFadeSeconds = 0.8f;
 
 constexpr const char* kOpeningPictures[] = {"picture/cg/01.jpg", "picture/cg/02.jpg", "picture/cg/03.jpg"};
 constexpr int kOpeningPictureCount = 3;
+
+constexpr const char* kHintName = "tap_hint";
+constexpr const char* kHintFont = "fonts/DejaVuSans-Bold.ttf";
+constexpr float kHintSize = 20.0f;
+constexpr int kHintZ = 10;
 
 // The world map follows the cut-scene; a build without the map screen goes
 // back to the title, where the cleared first-play flag leads on.
@@ -38,6 +46,10 @@ bool CGLayer::init() {
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
+  // The back key skips the rest of the cut-scene.
+  setBackKeyHandler([this] {
+    if (pictureNumber_ > 0) end(type_);
+  });
   return true;
 }
 
@@ -65,6 +77,19 @@ void CGLayer::run(CGType type) {
   type_ = type;
   showPicture(kOpeningPictures[0]);
   pictureNumber_ = 1;
+  // A first-time player learns that a tap leads on (and Escape skips).
+  if (!getChildByName(kHintName)) {
+    if (engine::Label* hint = engine::Label::create("Tap to continue", kHintFont, kHintSize)) {
+      const engine::Size win = engine::Director::getInstance()->getWinSize();
+      hint->setName(kHintName);
+      hint->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
+      hint->setPosition(win.width - 24.0f, 18.0f);
+      hint->setColor(engine::Color3B(255, 244, 214));
+      hint->runAction(engine::RepeatForever::create(engine::Sequence::create(
+          {engine::FadeTo::create(0.9f, 110), engine::FadeTo::create(0.9f, 255)})));
+      addChild(hint, kHintZ);
+    }
+  }
 }
 
 bool CGLayer::onTouchBegan(engine::Touch* /*touch*/) {
@@ -85,6 +110,7 @@ void CGLayer::end(CGType /*type*/) {
   // Leaving the scene drops the scene's reference; this call still needs the layer.
   const engine::RefPtr<CGLayer> keepAlive(this);
   removeFromParentAndCleanup(true);
+  removeChildByName(kHintName);
   picture_ = nullptr;
   pictureNumber_ = 0;
   SoundMgr::getInstance()->playEffect(Game::getInstance()->changUIAudio, false);

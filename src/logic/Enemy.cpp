@@ -1,6 +1,7 @@
 // An enemy's statistics, standing and walking, activity and death.
 #include "logic/Enemy.h"
 
+#include "common/LuaHelper.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -11,7 +12,7 @@
 #include "logic/Skill.h"
 
 Enemy::Enemy() { setCascadeOpacityEnabled(true); }
-Enemy::~Enemy() = default;
+Enemy::~Enemy() { LuaHelper::forgetUsertype(this); }
 
 bool Enemy::init() {
   initArmature();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/AdsMgr.h"
+#include "common/LuaHelper.h"
 #include "common/SoundMgr.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -34,7 +35,7 @@ bool recordHas(int sn, const char* key) {
 }  // namespace
 
 Hero::Hero() = default;
-Hero::~Hero() = default;
+Hero::~Hero() { LuaHelper::forgetUsertype(this); }
 
 bool Hero::init() {
   if (!ActionSprite::init()) return false;

@@ -189,7 +189,7 @@ def rifle(level):
            7: "Line the raiders up.", 10: "Nothing on the road stands in front of it long."}
     key = max(k for k in text if k <= level)
     return skill(41000 + level, f"Rifle Shot {ROMAN[level - 1]}",
-                 f"{text[key]} Level {level}: {ilerp(100, 325, level)}% damage.", tip[key], level,
+                 text[key], tip[key], level,
                  DoubleDamageProbability=real(lerp(5, 14, level)), FocusTargetType=2, CastAction="attack_rifle",
                  HitLightEffect="effect/spark_hit", HitLightEffectScale=0.6, CastAudioEffect="sound/shot.wav",
                  HitAudioEffect="sound/hit.wav", Distance=ilerp(900, 1100, level), CoolDown=ilerp(350, 250, level),
@@ -202,7 +202,7 @@ def mortar(level):
     """Ballistic shells: lobbed along the aim, falling under gravity, they
     burst where they land or on the first enemy they touch."""
     return skill(41010 + level, f"Mortar Lob {ROMAN[level - 1]}",
-                 f"A shell that arcs and bursts, {ilerp(90, 170, level)} points wide.",
+                 f"A shell that arcs and bursts {ilerp(90, 170, level)} wide.",
                  "Aim above a group: the shell drops onto it." if level < 5 else
                  "Shells burst on landing, so a near miss still hurts.", level,
                  DoubleDamageProbability=real(lerp(3, 8, level)), FocusTargetType=2, CastAction="attack_mortar",
@@ -227,8 +227,8 @@ def repeater(level):
     count = 1 if level < 6 else 2
     extra = {"Deflection": 4, "Count": 2} if count > 1 else {}
     return skill(41020 + level, f"Fan the Hammer {ROMAN[level - 1]}",
-                 ("Light rounds as fast as the hammer falls." if count == 1 else
-                  "Two light rounds with every pull.") + f" Overheats after {heat_max / 60:.1f} s of fire.",
+                 ("Rapid fire" if count == 1 else "Rapid fire, two rounds a shot") +
+                 f"; overheats after {heat_max / 60:.1f} s.",
                  "Let go before the barrel glows red: an overheated gun must cool down.", level,
                  DoubleDamageProbability=real(lerp(6, 12, level)), FocusTargetType=2, CastAction="attack_pistol",
                  HitLightEffect="effect/spark_hit", HitLightEffectScale=0.45, CastAudioEffect="sound/pistol.wav",
@@ -245,7 +245,7 @@ def sprayer(level):
     everything inside it and slows it."""
     radius, angle = ilerp(280, 420, level), ilerp(40, 70, level)
     return skill(41030 + level, f"Brimstone Spray {ROMAN[level - 1]}",
-                 f"A {angle}-degree cone of burning oil, {radius} points long, that slows what it touches.",
+                 f"A {angle}-degree cone of fire that slows.",
                  "Sweep the cone across a crowd: everything inside it burns." if level < 6 else
                  "Hot oil: most of what it touches is badly slowed.", level,
                  FocusTargetType=3, CastAction="attack_spray", HitLightEffect="effect/ember_hit",
@@ -262,7 +262,7 @@ def scattergun(level):
     count = ilerp(5, 9, level)
     full = ilerp(1200, 800, level)
     return skill(41040 + level, f"Packed Load {ROMAN[level - 1]}",
-                 f"{count} pellets; a full charge ({full / 1000:.1f} s) more than doubles their damage.",
+                 f"{count} pellets; a full {full / 1000:.1f}-s charge hits 2.5 times as hard.",
                  "Hold to charge, lift to fire. Deadly up close.", level,
                  DoubleDamageProbability=real(lerp(3, 8, level)), FocusTargetType=2, CastAction="attack_shotgun",
                  IsCastShake=1, HitLightEffect="effect/spark_hit", HitLightEffectScale=0.45,
@@ -282,7 +282,7 @@ def lance(level):
     buff = 42027 if level < 4 else (42028 if level < 8 else 42029)
     chance = {42027: 25, 42028: 40, 42029: 60}[buff]
     return skill(41050 + level, f"Frost Beam {ROMAN[level - 1]}",
-                 f"A beam of frost {width} points long: it chills every enemy on it and freezes {chance}% of them.",
+                 f"A {width}-long frost beam; freezes {chance}%.",
                  "Frozen enemies neither move nor attack." if level < 4 else
                  "Sweep the beam down the road while they stand frozen.", level,
                  DoubleDamageProbability=real(lerp(4, 10, level)), FocusTargetType=3, CastAction="attack_lance",
@@ -312,6 +312,8 @@ def weapons():
         rows = []
         for level in range(1, LEVELS + 1):
             s = maker(level)
+            # The damage script adds a quarter of the base per level.
+            s["hurt_effect_text"] += f" Damage {100 + 25 * (level - 1)}%."
             skills.append(s)
             rows.append({"Level": level, "Skill": s["sn"], "Money": money[level - 1]})
         out.append({"sn": sn, "ShowName": name, "ModelIndex": index, "CastEffect": effect,

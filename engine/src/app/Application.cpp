@@ -11,11 +11,11 @@
 
 #include <SDL.h>
 
-#include "engine/app/Director.h"
 #include "app/FrameOutput.h"
+#include "app/WindowLoop.h"
+#include "engine/app/Director.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/StateDump.h"
-#include "app/WindowLoop.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -51,6 +51,18 @@ std::string executableDir() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// "res" beside the binary (a build tree), else the installed
+// "<prefix>/share/<data folder>/res" for a binary in "<prefix>/bin".
+std::string defaultResourceRoot(const GameIdentity& identity) {
+  namespace fs = std::filesystem;
+  const fs::path beside = fs::path(executableDir()) / "res";
+  std::error_code ec;
+  if (fs::is_directory(beside, ec)) return beside.string();
+  const fs::path installed = fs::path(executableDir()).parent_path() / "share" / identity.dataFolder / "res";
+  if (fs::is_directory(installed, ec)) return installed.string();
+  return beside.string();
 }
 
 // ---- input script ----
@@ -99,7 +111,7 @@ void inject(const InputEvent& e, AppDelegate& delegate) {
 void applyProcessOptions(const AppOptions& o, const GameIdentity& identity) {
   if (o.fixedTime) Clock::setFixed(*o.fixedTime);
   if (o.seed) Random::seed(*o.seed);
-  FileUtils::getInstance()->setResourceRoot(o.resourceDir.empty() ? executableDir() + "/res" : o.resourceDir);
+  FileUtils::getInstance()->setResourceRoot(o.resourceDir.empty() ? defaultResourceRoot(identity) : o.resourceDir);
   UserDefault::setDataFolder(identity.dataFolder);
   if (!o.settingsPath.empty()) UserDefault::getInstance()->setFilePath(o.settingsPath);
   registerDesktopJavaMethods();

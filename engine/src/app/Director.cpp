@@ -115,7 +115,12 @@ void Director::startAnimation() {
 }
 
 void Director::setFrameSize(const Size& pixels) {
-  if (pixels.width > 0 && pixels.height > 0) frameSize_ = pixels;
+  if (!(pixels.width > 0 && pixels.height > 0)) return;
+  const Size before = getVisibleSize();
+  frameSize_ = pixels;
+  const Size after = getVisibleSize();
+  // The running screen is laid out again for the new visible area.
+  if (running_ && !before.fuzzyEquals(after, 0.01f)) running_->onVisibleSizeChanged(before, after);
 }
 
 Size Director::getFrameSize() const {

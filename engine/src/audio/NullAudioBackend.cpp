@@ -17,46 +17,38 @@ std::string volumeText(float v) {
   return buf;
 }
 
-Json::Value names(const std::set<std::string>& s) {
-  Json::Value out(Json::arrayValue);
-  for (const auto& n : s) out.append(n);
-  return out;
-}
+std::vector<std::string> names(const std::set<std::string>& s) { return {s.begin(), s.end()}; }
 
 }  // namespace
 
 bool NullAudioBackend::playMusic(const std::string& name, const std::string&, bool loop) {
   note("music play " + name + " loop=" + flag(loop));
-  musicName_ = name;
-  musicLoop_ = loop;
-  musicPaused_ = false;
+  state_.startMusic(name, loop);
   loadedMusic_.insert(name);
   return true;
 }
 
 void NullAudioBackend::stopMusic(bool releaseData) {
   note(std::string("music stop release=") + flag(releaseData));
-  if (releaseData && !musicName_.empty()) loadedMusic_.erase(musicName_);
-  musicName_.clear();
-  musicLoop_ = false;
-  musicPaused_ = false;
+  if (releaseData && state_.hasMusic()) loadedMusic_.erase(state_.musicName);
+  state_.clearMusic();
 }
 
 void NullAudioBackend::pauseMusic() {
   note("music pause");
-  if (!musicName_.empty()) musicPaused_ = true;
+  if (state_.hasMusic()) state_.musicPaused = true;
 }
 
 void NullAudioBackend::resumeMusic() {
   note("music resume");
-  musicPaused_ = false;
+  state_.musicPaused = false;
 }
 
-bool NullAudioBackend::isMusicPlaying() const { return !musicName_.empty() && !musicPaused_; }
+bool NullAudioBackend::isMusicPlaying() const { return state_.hasMusic() && !state_.musicPaused; }
 
 void NullAudioBackend::setMusicVolume(float volume) {
   note("music volume " + volumeText(volume));
-  musicVolume_ = volume;
+  state_.musicVolume = volume;
 }
 
 bool NullAudioBackend::preloadMusic(const std::string& name, const std::string&) {
@@ -74,10 +66,10 @@ unsigned NullAudioBackend::playEffect(const std::string& name, const std::string
     note("effect play " + name + " loop=" + flag(loop) + " id=0");
     return 0;
   }
-  if (++lastId_ == 0) ++lastId_;  // 0 means "failed"
-  note("effect play " + name + " loop=" + flag(loop) + " id=" + std::to_string(lastId_));
-  if (loop) effects_[lastId_] = Voice{name, true, false};
-  return lastId_;
+  const unsigned id = state_.nextEffectId();
+  note("effect play " + name + " loop=" + flag(loop) + " id=" + std::to_string(id));
+  if (loop) effects_[id] = AudioState::Voice{id, name, true, false};
+  return id;
 }
 
 void NullAudioBackend::stopEffect(unsigned id) {
@@ -107,7 +99,7 @@ bool NullAudioBackend::isEffectPaused(unsigned id) const {
 
 void NullAudioBackend::setEffectsVolume(float volume) {
   note("effect volume " + volumeText(volume));
-  effectsVolume_ = volume;
+  state_.effectsVolume = volume;
 }
 
 bool NullAudioBackend::preloadEffect(const std::string& name, const std::string&) {
@@ -124,31 +116,9 @@ void NullAudioBackend::unloadEffect(const std::string& name, const std::string&)
 }
 
 Json::Value NullAudioBackend::toJson() const {
-  Json::Value out(Json::objectValue);
-  out["backend"] = "null";
-  if (musicName_.empty()) {
-    out["music"] = Json::Value(Json::nullValue);
-  } else {
-    Json::Value m(Json::objectValue);
-    m["name"] = musicName_;
-    m["loop"] = musicLoop_;
-    m["paused"] = musicPaused_;
-    out["music"] = m;
-  }
-  out["musicVolume"] = static_cast<double>(musicVolume_);
-  out["effectsVolume"] = static_cast<double>(effectsVolume_);
-  Json::Value fx(Json::arrayValue);
-  for (const auto& [id, v] : effects_) {
-    Json::Value e(Json::objectValue);
-    e["id"] = id;
-    e["name"] = v.name;
-    e["loop"] = v.loop;
-    e["paused"] = v.paused;
-    fx.append(e);
-  }
-  out["effects"] = fx;
-  out["loadedMusic"] = names(loadedMusic_);
-  out["loadedEffects"] = names(loadedEffects_);
+  std::vector<AudioState::Voice> live;
+  for (const auto& entry : effects_) live.push_back(entry.second);
+  Json::Value out = state_.toJson("null", state_.hasMusic(), live, names(loadedMusic_), names(loadedEffects_));
   Json::Value rec(Json::arrayValue);
   for (const auto& line : record_) rec.append(line);
   out["record"] = rec;

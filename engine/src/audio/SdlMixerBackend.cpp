@@ -80,18 +80,16 @@ bool SdlMixerBackend::playMusic(const std::string& name, const std::string& path
   // The request replaces whatever played, even when the new file fails.
   Mix_HaltMusic();
   musicPath_.clear();
-  musicName_.clear();
-  musicPaused_ = false;
+  state_.clearMusic();
   Mix_Music* m = loadMusic(name, path);
   if (!m) return false;
   if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
     WF_LOG_ERROR("audio", "cannot play music \"%s\": %s", name.c_str(), Mix_GetError());
     return false;
   }
-  Mix_VolumeMusic(mixVolume(musicVolume_));
+  Mix_VolumeMusic(mixVolume(state_.musicVolume));
   musicPath_ = path;
-  musicName_ = name;
-  musicLoop_ = loop;
+  state_.startMusic(name, loop);
   return true;
 }
 
@@ -99,28 +97,27 @@ void SdlMixerBackend::stopMusic(bool releaseData) {
   Mix_HaltMusic();
   if (releaseData && !musicPath_.empty()) music_.erase(musicPath_);
   musicPath_.clear();
-  musicName_.clear();
-  musicPaused_ = false;
+  state_.clearMusic();
 }
 
 void SdlMixerBackend::pauseMusic() {
   if (musicPath_.empty() || !Mix_PlayingMusic()) return;
   Mix_PauseMusic();
-  musicPaused_ = true;
+  state_.musicPaused = true;
 }
 
 void SdlMixerBackend::resumeMusic() {
-  if (!musicPaused_) return;
+  if (!state_.musicPaused) return;
   Mix_ResumeMusic();
-  musicPaused_ = false;
+  state_.musicPaused = false;
 }
 
 bool SdlMixerBackend::isMusicPlaying() const {
-  return !musicPath_.empty() && !musicPaused_ && Mix_PlayingMusic() != 0;
+  return !musicPath_.empty() && !state_.musicPaused && Mix_PlayingMusic() != 0;
 }
 
 void SdlMixerBackend::setMusicVolume(float volume) {
-  musicVolume_ = volume;
+  state_.musicVolume = volume;
   Mix_VolumeMusic(mixVolume(volume));
 }
 
@@ -158,9 +155,8 @@ unsigned SdlMixerBackend::playEffect(const std::string& name, const std::string&
     WF_LOG_ERROR("audio", "cannot play effect \"%s\": %s", name.c_str(), Mix_GetError());
     return 0;
   }
-  if (++lastId_ == 0) ++lastId_;  // 0 means "failed"
-  voice = Voice{lastId_, loop, name, path};
-  return lastId_;
+  voice = Voice{state_.nextEffectId(), loop, name, path};
+  return voice.id;
 }
 
 void SdlMixerBackend::stopEffect(unsigned id) {
@@ -184,7 +180,7 @@ void SdlMixerBackend::pauseAllEffects() { Mix_Pause(-1); }
 void SdlMixerBackend::resumeAllEffects() { Mix_Resume(-1); }
 
 void SdlMixerBackend::setEffectsVolume(float volume) {
-  effectsVolume_ = volume;
+  state_.effectsVolume = volume;
   Mix_Volume(-1, mixVolume(volume));
 }
 
@@ -205,37 +201,17 @@ void SdlMixerBackend::unloadEffect(const std::string&, const std::string& path) 
 }
 
 Json::Value SdlMixerBackend::toJson() const {
-  Json::Value out(Json::objectValue);
-  out["backend"] = "sdl_mixer";
-  if (musicPath_.empty() || !Mix_PlayingMusic()) {
-    out["music"] = Json::Value(Json::nullValue);
-  } else {
-    Json::Value m(Json::objectValue);
-    m["name"] = musicName_;
-    m["loop"] = musicLoop_;
-    m["paused"] = musicPaused_;
-    out["music"] = m;
-  }
-  out["musicVolume"] = static_cast<double>(musicVolume_);
-  out["effectsVolume"] = static_cast<double>(effectsVolume_);
-  Json::Value fx(Json::arrayValue);
+  std::vector<AudioState::Voice> live;
   for (int ch = 0; ch < kAudioEffectVoices; ++ch) {
     if (!isVoiceLive(ch)) continue;
     const Voice& v = voices_[static_cast<size_t>(ch)];
-    Json::Value e(Json::objectValue);
-    e["id"] = v.id;
-    e["name"] = v.name;
-    e["loop"] = v.loop;
-    e["paused"] = Mix_Paused(ch) != 0;
-    fx.append(e);
+    live.push_back(AudioState::Voice{v.id, v.name, v.loop, Mix_Paused(ch) != 0});
   }
-  out["effects"] = fx;
-  Json::Value lm(Json::arrayValue), le(Json::arrayValue);
-  for (const auto& [path, entry] : music_) lm.append(entry.name);
-  for (const auto& [path, entry] : chunks_) le.append(entry.name);
-  out["loadedMusic"] = lm;
-  out["loadedEffects"] = le;
-  return out;
+  std::vector<std::string> loadedMusic, loadedEffects;
+  for (const auto& [path, entry] : music_) loadedMusic.push_back(entry.name);
+  for (const auto& [path, entry] : chunks_) loadedEffects.push_back(entry.name);
+  return state_.toJson("sdl_mixer", !musicPath_.empty() && Mix_PlayingMusic() != 0, live, loadedMusic,
+                       loadedEffects);
 }
 
 }  // namespace engine

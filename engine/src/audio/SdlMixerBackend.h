@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioState.h"
 
 namespace engine {
 
@@ -76,12 +77,7 @@ class SdlMixerBackend : public AudioBackend {
   std::map<std::string, LoadedMusic> music_;   // by full path
   std::map<std::string, LoadedChunk> chunks_;  // by full path
   std::string musicPath_;                      // "" = no music started
-  std::string musicName_;
-  bool musicLoop_ = false;
-  bool musicPaused_ = false;
-  float musicVolume_ = 1.0f;
-  float effectsVolume_ = 1.0f;
-  unsigned lastId_ = 0;
+  AudioState state_;
   std::array<Voice, kAudioEffectVoices> voices_{};
 };
 

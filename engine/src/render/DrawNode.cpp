@@ -7,6 +7,7 @@
 #include "engine/base/CreateFunc.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Triangulation.h"
+#include "render/Tint.h"
 
 namespace engine {
 namespace {
@@ -26,10 +27,6 @@ unsigned arcSegments(float radius, float sweep) {
 }
 
 bool isFinite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-std::uint8_t modulate(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
-}
 
 }  // namespace
 
@@ -162,17 +159,7 @@ void DrawNode::clear() {
 
 void DrawNode::draw(DrawContext& context, const AffineTransform& worldTransform) {
   if (indices_.empty()) return;
-  const Color3B& tint = getDisplayedColor();
-  const std::uint8_t opacity = getDisplayedOpacity();
-  worldVertices_.resize(vertices_.size());
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    const Vertex& v = vertices_[i];
-    Vertex& w = worldVertices_[i];
-    w.position = worldTransform.applyToPoint(v.position);
-    w.texCoord = v.texCoord;
-    w.color = Color4B(modulate(v.color.r, tint.r), modulate(v.color.g, tint.g), modulate(v.color.b, tint.b),
-                      modulate(v.color.a, opacity));
-  }
+  placeTinted(vertices_, worldTransform, getDisplayedColor(), getDisplayedOpacity(), false, worldVertices_);
   context.drawTriangles(nullptr, worldVertices_.data(), worldVertices_.size(), indices_.data(), indices_.size(),
                         blend_);
 }

@@ -6,15 +6,13 @@
 #include <array>
 #include <cmath>
 
+#include "render/Tint.h"
+
 namespace engine {
 namespace {
 
 std::uint8_t mix(std::uint8_t a, std::uint8_t b, float t) {
   return static_cast<std::uint8_t>(std::lround(lerpExact(a, b, t)));
-}
-
-std::uint8_t modulate(std::uint8_t value, std::uint8_t by) {
-  return static_cast<std::uint8_t>((value * by + 127) / 255);
 }
 
 }  // namespace
@@ -59,8 +57,9 @@ void LayerGradient::draw(DrawContext& context, const AffineTransform& worldTrans
     const float t = reach > 0.0f ? ((corners[i] - centre).dot(dir) / reach + 1.0f) * 0.5f : 0.0f;
     Vertex& v = vertices[i];
     v.position = worldTransform.applyToPoint(corners[i]);
-    v.color = Color4B(modulate(mix(start_.r, end_.r, t), tint.r), modulate(mix(start_.g, end_.g, t), tint.g),
-                      modulate(mix(start_.b, end_.b, t), tint.b), modulate(mix(start_.a, end_.a, t), opacity));
+    v.color = tinted(Color4B(mix(start_.r, end_.r, t), mix(start_.g, end_.g, t), mix(start_.b, end_.b, t),
+                             mix(start_.a, end_.a, t)),
+                     tint, opacity);
   }
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   context.drawTriangles(nullptr, vertices.data(), vertices.size(), kIndices, 6, getBlendMode());

@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/TextureCache.h"
+#include "render/Tint.h"
 
 namespace engine {
 namespace {
@@ -32,9 +33,6 @@ std::uint8_t toByte(float value) {
   return static_cast<std::uint8_t>(std::lround(value * 255.0f));
 }
 
-std::uint8_t modulate(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
-}
 
 // White, with alpha falling smoothly from the centre to nothing at the rim.
 Texture2D* softDot() {
@@ -50,7 +48,7 @@ Texture2D* softDot() {
   for (int y = 0; y < kSoftDotSize; ++y) {
     auto* row = reinterpret_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int x = 0; x < kSoftDotSize; ++x) {
-      const float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
       const float falloff = clampf(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
       std::uint8_t* px = row + x * 4;
       px[0] = px[1] = px[2] = 255;
@@ -252,8 +250,8 @@ void ParticleSystem::draw(DrawContext& context, const AffineTransform& worldTran
                          .concat(AffineTransform::rotation(-degreesToRadians(p.rotation)))
                          .concat(AffineTransform::translation(at.x, at.y))
                          .concat(worldTransform);
-    quad.color = Color4B(modulate(toByte(p.color[0]), tint.r), modulate(toByte(p.color[1]), tint.g),
-                         modulate(toByte(p.color[2]), tint.b), modulate(toByte(p.color[3]), opacity));
+    quad.color = tinted(Color4B(toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]), toByte(p.color[3])), tint,
+                        opacity);
     context.drawQuad(quad);
   }
 }

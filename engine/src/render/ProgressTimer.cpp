@@ -8,15 +8,12 @@
 
 #include "engine/math/MathUtil.h"
 #include "render/FrameRegion.h"
+#include "render/Tint.h"
 
 namespace engine {
 namespace {
 
 float clampUnit(float v) { return std::isfinite(v) ? clampf(v, 0.0f, 1.0f) : 0.0f; }
-
-std::uint8_t modulate(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
-}
 
 }  // namespace
 
@@ -112,9 +109,7 @@ void ProgressTimer::draw(DrawContext& context, const AffineTransform& worldTrans
   if (!sprite_ || !sprite_->getTexture()) return;
   QuadCommand picture = sprite_->makeQuad(worldTransform);
   if (!(picture.size.width > 0.0f && picture.size.height > 0.0f)) return;
-  const Color3B& tint = getDisplayedColor();
-  picture.color = Color4B(modulate(picture.color.r, tint.r), modulate(picture.color.g, tint.g),
-                          modulate(picture.color.b, tint.b), modulate(picture.color.a, getDisplayedOpacity()));
+  picture.color = tinted(picture.color, getDisplayedColor(), getDisplayedOpacity());
   if (type_ == Type::BAR) {
     drawBar(context, picture);
   } else {

@@ -470,6 +470,17 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
   }
 }
 
+namespace {
+
+SDL_FRect snapToPixels(const SDL_FRect& r) {
+  const float x0 = std::round(r.x), y0 = std::round(r.y);
+  const float x1 = std::round(r.x + r.w), y1 = std::round(r.y + r.h);
+  // A hairline thinner than a pixel still shows as one.
+  return {x0, y0, std::max(x1 - x0, r.w > 0 ? 1.0f : 0.0f), std::max(y1 - y0, r.h > 0 ? 1.0f : 0.0f)};
+}
+
+}  // namespace
+
 void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                           int textureH) {
   const float width = where.ex.length(), height = where.ey.length();
@@ -486,7 +497,11 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
   const bool mirrored = where.ex.cross(where.ey) < 0.0f;
   const double angle = snapAngle(radiansToDegrees(std::atan2(where.ex.y, where.ex.x)));
   const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
-  const SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+  SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+  // An upright copy lands on whole pixels, each edge rounded on its own:
+  // neighbours (tiles, nine-slice pieces) that share an edge share its pixel,
+  // so no seam opens and nothing overlaps at any scale.
+  if (angle == 0.0 || angle == 180.0) dst = snapToPixels(dst);
   const int x0 = static_cast<int>(std::lround(region.origin.x)), y0 = static_cast<int>(std::lround(region.origin.y));
   const SDL_Rect src{x0, y0, static_cast<int>(std::lround(region.getMaxX())) - x0,
                      static_cast<int>(std::lround(region.getMaxY())) - y0};
@@ -540,7 +555,7 @@ void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode
   if (axisAligned) {
     const Vec2 far = where.origin + where.ex + where.ey;
     const float x0 = std::min(where.origin.x, far.x), y0 = std::min(where.origin.y, far.y);
-    const SDL_FRect rect{x0, y0, std::fabs(far.x - where.origin.x), std::fabs(far.y - where.origin.y)};
+    const SDL_FRect rect = snapToPixels({x0, y0, std::fabs(far.x - where.origin.x), std::fabs(far.y - where.origin.y)});
     ++stats_.solids;
     SDL_RenderFillRectF(renderer_, &rect);
     return;

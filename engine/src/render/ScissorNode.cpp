@@ -13,9 +13,13 @@ void ScissorNode::visit(DrawContext& context, const AffineTransform& parentToWor
     Node::visit(context, parentToWorld);
     return;
   }
-  const AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
-  context.pushScissor(world.applyToRect(Rect(Vec2::ZERO, getContentSize())));
-  Node::visit(context, parentToWorld);
+  visitClipped(*this, context, parentToWorld);
+}
+
+void visitClipped(Node& node, DrawContext& context, const AffineTransform& parentToWorld) {
+  const AffineTransform world = node.getNodeToParentTransform().concat(parentToWorld);
+  context.pushScissor(world.applyToRect(Rect(Vec2::ZERO, node.getContentSize())));
+  node.Node::visit(context, parentToWorld);
   context.popScissor();
 }
 

@@ -23,7 +23,7 @@ int clampedFloor(float value, int lo, int hi) {
 
 TMXLayer* TMXLayer::create(const TileLayerDef& layer, const Size& mapTileSize, TMXTilesets tilesets) {
   auto* result = new (std::nothrow) TMXLayer();
-  if (result && result->init(layer, mapTileSize, std::move(tilesets))) {
+  if (result && result->initWithLayer(layer, mapTileSize, std::move(tilesets))) {
     result->autorelease();
     return result;
   }
@@ -31,7 +31,7 @@ TMXLayer* TMXLayer::create(const TileLayerDef& layer, const Size& mapTileSize, T
   return nullptr;
 }
 
-bool TMXLayer::init(const TileLayerDef& layer, const Size& mapTileSize, TMXTilesets tilesets) {
+bool TMXLayer::initWithLayer(const TileLayerDef& layer, const Size& mapTileSize, TMXTilesets tilesets) {
   if (!tilesets || !(mapTileSize.width > 0.0f) || !(mapTileSize.height > 0.0f)) return false;
   if (layer.width < 0 || layer.height < 0 ||
       layer.cells.size() != static_cast<std::size_t>(layer.width) * static_cast<std::size_t>(layer.height))
@@ -104,7 +104,7 @@ void TMXLayer::draw(DrawContext& context, const AffineTransform& worldTransform)
   for (int up = up0; up <= up1; ++up) {
     const int row = layer_.height - 1 - up;
     for (int col = col0; col <= col1; ++col) {
-      const TileCell& cell = layer_.cells[static_cast<std::size_t>(row) * layer_.width + col];
+      const TileCell& cell = layer_.cells[static_cast<std::size_t>(row * layer_.width + col)];
       if (cell.gid == 0) continue;
       if (!tileset || cell.gid < tileset->def.firstGid ||
           (tileset != &tilesets_->back() && cell.gid >= (tileset + 1)->def.firstGid))

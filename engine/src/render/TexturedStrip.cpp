@@ -5,15 +5,9 @@
 
 #include "engine/base/CreateFunc.h"
 #include "engine/base/Log.h"
+#include "render/Tint.h"
 
 namespace engine {
-namespace {
-
-std::uint8_t modulate(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
-}
-
-}  // namespace
 
 TexturedStrip* TexturedStrip::create() { return createAutoreleased<TexturedStrip>(); }
 
@@ -73,23 +67,8 @@ void TexturedStrip::draw(DrawContext& context, const AffineTransform& worldTrans
   const std::size_t triangles = getTriangleCount();
   if (triangles == 0) return;
   buildIndices();
-  const Color3B& tint = getDisplayedColor();
-  const std::uint8_t opacity = getDisplayedOpacity();
-  const bool premultiplied = blend_ == BlendMode::PremultipliedAlpha;
-  worldVertices_.resize(vertices_.size());
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    const Vertex& v = vertices_[i];
-    Vertex& w = worldVertices_[i];
-    w.position = worldTransform.applyToPoint(v.position);
-    w.texCoord = v.texCoord;
-    std::uint8_t r = modulate(v.color.r, tint.r), g = modulate(v.color.g, tint.g), b = modulate(v.color.b, tint.b);
-    if (premultiplied) {
-      r = modulate(r, opacity);
-      g = modulate(g, opacity);
-      b = modulate(b, opacity);
-    }
-    w.color = Color4B(r, g, b, modulate(v.color.a, opacity));
-  }
+  placeTinted(vertices_, worldTransform, getDisplayedColor(), getDisplayedOpacity(),
+              blend_ == BlendMode::PremultipliedAlpha, worldVertices_);
   context.drawTriangles(texture_.get(), worldVertices_.data(), worldVertices_.size(), indices_.data(),
                         triangles * 3, blend_);
 }

@@ -211,6 +211,13 @@ void Node::setContentSize(const Size& size) {
   markTransformDirty();
 }
 
+void Node::onVisibleSizeChanged(const Size& from, const Size& to) {
+  if (contentSize_.fuzzyEquals(from, 0.01f)) setContentSize(to);
+  // A copy: a screen placing itself again may add or remove children.
+  const auto children = children_;
+  for (Node* child : children) child->onVisibleSizeChanged(from, to);
+}
+
 void Node::setScale(float scaleX, float scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;

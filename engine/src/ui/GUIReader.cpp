@@ -34,7 +34,7 @@ Widget* GUIReader::widgetFromJsonText(std::string_view text, const std::string& 
       WF_LOG_WARN("ui", "layout file \"%s\": sprite sheet \"%s\" not loaded", file.c_str(), sheet.c_str());
     }
   }
-  Widget* root = buildWidgetTree(parsed->root);
+  Widget* root = buildWidgetTree(parsed->root, true);
   if (!root) {
     WF_LOG_ERROR("ui", "layout file \"%s\": the widget tree could not be built", file.c_str());
     return nullptr;

@@ -1,6 +1,8 @@
 // Layout: background, clipping and column/row arrangement.
 #include "engine/ui/Layout.h"
 
+#include <algorithm>
+
 #include "engine/base/CreateFunc.h"
 #include "engine/ui/WidgetPicture.h"
 
@@ -55,7 +57,60 @@ void Layout::placeBackgroundImage() {
 
 void Layout::onSizeChanged() {
   placeBackgroundImage();
+  placeDockedChildren();
   doLayout();
+}
+
+// ---- docking ----
+
+void Layout::setDockingWidth(float designWidth) {
+  dockingWidth_ = designWidth > 0 ? designWidth : 0;
+  placeDockedChildren();
+}
+
+void Layout::setChildDock(Widget* child, Dock dock) {
+  if (!child) return;
+  if (dock == Dock::None) {
+    docked_.erase(child);
+    return;
+  }
+  docked_[child] = {dock, child->getPositionX(), child->getContentSize().width, child->getScaleX(), child->getScaleY()};
+  placeDockedChildren();
+}
+
+Dock Layout::getChildDock(const Node* child) const {
+  auto it = docked_.find(child);
+  return it == docked_.end() ? Dock::None : it->second.dock;
+}
+
+void Layout::placeDockedChildren() {
+  if (dockingWidth_ <= 0 || docked_.empty()) return;
+  const float extra = getContentSize().width - dockingWidth_;
+  for (Node* node : Node::getChildren()) {
+    auto it = docked_.find(node);
+    if (it == docked_.end()) continue;
+    auto* child = static_cast<Widget*>(node);
+    const DockedPlace& place = it->second;
+    const float anchor = child->isIgnoreAnchorPointForPosition() ? 0.0f : child->getAnchorPoint().x;
+    switch (place.dock) {
+      case Dock::None:
+      case Dock::Left: child->setPositionX(place.x); break;
+      case Dock::Right: child->setPositionX(place.x + extra); break;
+      case Dock::Centre: child->setPositionX(place.x + extra * 0.5f); break;
+      case Dock::Stretch:
+        child->setSize(Size(std::max(place.width + extra, 0.0f), child->getContentSize().height));
+        child->setPositionX(place.x + anchor * extra);
+        break;
+      case Dock::Cover: {
+        // Grown evenly until it spans the layout; never shrunk below its file size.
+        const float shown = place.width * place.scaleX;
+        const float grow = shown > 0 ? std::max(1.0f, getContentSize().width / shown) : 1.0f;
+        child->setScale(place.scaleX * grow, place.scaleY * grow);
+        child->setPositionX(place.x + extra * 0.5f);
+        break;
+      }
+    }
+  }
 }
 
 void Layout::draw(DrawContext& context, const AffineTransform& worldTransform) {
@@ -114,6 +169,7 @@ void Layout::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Layout::removeChild(Node* child, bool cleanup) {
+  docked_.erase(child);
   Widget::removeChild(child, cleanup);
   doLayout();
 }

@@ -31,7 +31,7 @@ constexpr int kJsonStackLimit = 256;
 const std::set<std::string> kCommonKeys = {
     "type",    "name",      "tag",     "x",       "y",      "width",    "height",  "anchorX",
     "anchorY", "z",         "visible", "enabled", "bright", "touchable", "scaleX", "scaleY",
-    "rotation", "opacity",  "color",   "children"};
+    "rotation", "opacity",  "color",   "dock",    "children"};
 const std::set<std::string> kLayoutKeys = {"backgroundColor", "backgroundOpacity", "backgroundImage",
                                            "backgroundScale9", "capInsets", "clipping", "layoutType"};
 const std::set<std::string> kButtonKeys = {"normal",    "pressed",   "disabled",   "titleText", "titleFont",
@@ -363,6 +363,9 @@ class Parser {
     f.number("rotation", out.rotation, -kMaxCoordinate, kMaxCoordinate);
     f.byte("opacity", out.opacity);
     f.color("color", out.color);
+    f.choice("dock", out.dock,
+             {{"left", Dock::Left}, {"centre", Dock::Centre}, {"right", Dock::Right}, {"stretch", Dock::Stretch},
+              {"cover", Dock::Cover}});
   }
 
   void readLayout(const Fields& f, WidgetDef& out) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/base/CreateFunc.h"
+#include "engine/render/ScissorNode.h"
 #include "engine/ui/ActionManagerEx.h"
 #include "ui/WidgetStateDump.h"
 
@@ -135,6 +136,18 @@ void Widget::resetPressState() {
   setHighlighted(false);
 }
 
+bool Widget::simulateTap() {
+  for (const Node* n = this; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  if (!enabled_ || !touchEnabled_) return false;
+  RefPtr<Widget> keep(this);
+  pressScaleX_ = getScaleX();
+  pressScaleY_ = getScaleY();
+  fireTouchEvent(TouchEventType::BEGAN);
+  fireTouchEvent(TouchEventType::ENDED);
+  return true;
+}
+
 void Widget::fireTouchEvent(TouchEventType type) {
   if (!listener_) return;
   // The listener may remove this widget or replace the listener itself.
@@ -248,10 +261,7 @@ void Widget::visit(DrawContext& context, const AffineTransform& parentToWorld) {
     Node::visit(context, parentToWorld);
     return;
   }
-  const AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
-  context.pushScissor(world.applyToRect(Rect(Vec2::ZERO, getContentSize())));
-  Node::visit(context, parentToWorld);
-  context.popScissor();
+  visitClipped(*this, context, parentToWorld);
 }
 
 void Widget::draw(DrawContext& context, const AffineTransform& worldTransform) {

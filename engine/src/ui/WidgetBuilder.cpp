@@ -104,7 +104,7 @@ Widget* makeWidget(const WidgetDef& def) {
 
 }  // namespace
 
-Widget* buildWidgetTree(const WidgetDef& def) {
+Widget* buildWidgetTree(const WidgetDef& def, bool screenRoot) {
   Widget* widget = makeWidget(def);
   if (!widget) return nullptr;
   widget->setName(def.name);
@@ -136,12 +136,16 @@ Widget* buildWidgetTree(const WidgetDef& def) {
     scroll->setLayoutType(Layout::Type::ABSOLUTE);
   }
   auto* pages = dynamic_cast<PageView*>(widget);
+  auto* layout = scroll || pages ? nullptr : dynamic_cast<Layout*>(widget);
   for (const WidgetDef& childDef : def.children) {
-    Widget* child = buildWidgetTree(childDef);
+    Widget* child = buildWidgetTree(childDef, false);
     if (!child) continue;
     if (pages) pages->addPage(static_cast<Layout*>(child));  // the parser lets only layouts through
     else widget->addChild(child);
+    const Dock dock = childDef.dock == Dock::None && screenRoot ? Dock::Centre : childDef.dock;
+    if (layout && dock != Dock::None) layout->setChildDock(child, dock);
   }
+  if (layout) layout->setDockingWidth(layout->getContentSize().width);
   if (scroll) {
     // Start at the top-left end whatever the children did to the size.
     scroll->jumpToPercentBothDirection(Vec2::ZERO);

@@ -32,8 +32,11 @@
 #include "engine/ui/UIHelper.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/BigWorldTipsLayer.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/NoticeToast.h"
 #include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/startUILayer.h"
 #include "logic/UI/uplevel.h"
@@ -186,6 +189,7 @@ engine::TMXTiledMap* BigMapUILayer::initMap(Widget* container) {
     addMarker(object, container, labelTemplate);
   }
   initAni(objects, container);
+  addLockHints(objects, container);
   stageMapOk_ = true;
   return map;
 }
@@ -236,6 +240,38 @@ void BigMapUILayer::addMarker(const StageObject& object, Widget* container, Widg
   } else {
     marker->setBright(false);
     marker->setTouchEnabled(false);
+  }
+}
+
+void BigMapUILayer::addLockHints(const StageObjects& objects, Widget* container) {
+  for (const StageObject& object : objects) {
+    const int sn = intValue(object, "sn");
+    Widget* marker = findMarker(container, sn);
+    if (!marker || marker->isTouchEnabled()) continue;
+    // The stages whose road leads here; the first one named is the one to win.
+    std::string before;
+    for (const StageObject& other : objects) {
+      if (intValue(other, "next0") != sn && intValue(other, "next1") != sn) continue;
+      const std::unique_ptr<TemplateScene> stage = stageRecord(intValue(other, "sn"));
+      if (stage && !stage->showName.empty()) before = stage->showName;
+      break;
+    }
+    const std::unique_ptr<TemplateScene> self = stageRecord(sn);
+    const std::string name = self ? self->showName : std::string("This stage");
+    const std::string text = before.empty() ? name + " opens as the trail goes on."
+                                            : "Win " + before + " first: its trail leads to " + name + ".";
+    engine::ui::Layout* hint = engine::ui::Layout::create();
+    hint->setName("lock_hint");
+    hint->setSize(marker->getContentSize());
+    hint->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    hint->setPosition(marker->getPosition());
+    hint->setTouchEnabled(true);
+    hint->addTouchEventListener([this, text](engine::Ref*, int type) {
+      if (type != kTouchEnded) return;
+      playClick();
+      NoticeToast::show(text);
+    });
+    container->addChild(hint, kMarkerZ - 1);
   }
 }
 
@@ -352,6 +388,8 @@ void BigMapUILayer::initButton() {
 
   wire(find("btn_upLevel"), &BigMapUILayer::btn_upLevelCallback);
   wire(find("btn_start"), &BigMapUILayer::btn_startCallback);
+  // The back key goes back to the title, as the back button does.
+  BackKey::bind(this, find("btn_start"));
   wireTouchable(find("shop"), &BigMapUILayer::btn_shopCallback);
 
   energyLabel_ = dynamic_cast<engine::ui::TextAtlas*>(find("LabelAtlas_jingli"));
@@ -444,6 +482,7 @@ void BigMapUILayer::btn_shopCallback(engine::Ref* sender, int type) {
   if (type != kTouchEnded) return;
   const std::vector<std::string>& coins = Game::getInstance()->moneyAudio;
   if (!coins.empty()) SoundMgr::getInstance()->playEffect(coins.front(), false);
+  DesktopAnswers::show(DesktopAnswers::Topic::Shop);
 }
 
 void BigMapUILayer::btnMoreGameCallback(engine::Ref*, int type) {

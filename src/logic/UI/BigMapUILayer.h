@@ -127,6 +127,9 @@ class BigMapUILayer : public engine::Layer {
   void computeScrollJump(const StageObjects& objects, float mapWidth);
   // A marker with its label, added to the container.
   void addMarker(const StageObject& object, engine::ui::Widget* container, engine::ui::Widget* labelTemplate);
+  // Locked markers take no touches; a clear hit area over each one says which
+  // stage to win first.
+  void addLockHints(const StageObjects& objects, engine::ui::Widget* container);
   void showMapError();
   static void replaceWithFade(engine::Scene* scene);
 

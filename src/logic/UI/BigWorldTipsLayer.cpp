@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/configurationUILayer.h"
 #include "template/TemplateEquipment.h"
@@ -114,6 +115,7 @@ bool BigWorldTipsLayer::init(int sn) {
   const auto find = [this](const char* name) { return uiLayer_->getWidgetByName(name); };
   btnMove_ = find("move");
   btnClose_ = find("close");
+  BackKey::bind(this, btnClose_);
   disable_ = find("disable");
   jinglibuzu_ = find("jinglibuzu");
   Widget* itemTips = find("itemTips");
@@ -156,6 +158,10 @@ bool BigWorldTipsLayer::init(int sn) {
   } else {
     if (auto* title = dynamic_cast<engine::ui::Text*>(find("tips"))) title->setText(stage->showName);
     else WF_LOG_WARN(kTag, "\"%s\" has no label \"tips\"", kLayoutFile);
+    // What riding out will take, before the player commits to it.
+    if (auto* cost = dynamic_cast<engine::ui::Text*>(find("lbl_cost")))
+      cost->setText("Costs " + std::to_string(stage->costEnergy) + " energy of your " +
+                    std::to_string(Player::getInstance()->getPlayerEnergy()));
     showAward(uiLayer_.get(), *stage);
   }
   return true;
@@ -211,6 +217,12 @@ void BigWorldTipsLayer::showAward(engine::ui::UILayer* uiLayer, const TemplateSc
     panelUnlock->setVisible(true);
     gridEquip->setVisible(true);
     showIcon(equip, unlocked->iconPath, gridEquip);
+  }
+
+  // A single unlock stands in the middle of its panel, not beside an empty slot.
+  if (gridWeapon->isVisible() != gridEquip->isVisible()) {
+    Widget* only = gridWeapon->isVisible() ? gridWeapon : gridEquip;
+    only->setPositionX(panelUnlock->getContentSize().width * 0.5f);
   }
 
   // Two reward slots; further entries are not shown.

@@ -90,12 +90,15 @@ void Game::BtnTouchBegin(engine::Ref* sender, int event) {
   auto* button = dynamic_cast<engine::ui::Button*>(sender);
   if (!button) return;
   switch (event) {
+    // Relative to the scale the button had when pressed: a button the layout
+    // made smaller (the map's "+" at 0.72) comes back to that size, not 1.0.
     case 0:
-      button->runAction(engine::ScaleTo::create(kPressDuration, kPressedScale));
+      button->runAction(engine::ScaleTo::create(kPressDuration, button->getPressScaleX() * kPressedScale,
+                                                button->getPressScaleY() * kPressedScale));
       break;
     case 2:
     case 3:
-      button->runAction(engine::ScaleTo::create(kPressDuration, 1.0f));
+      button->runAction(engine::ScaleTo::create(kPressDuration, button->getPressScaleX(), button->getPressScaleY()));
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/UILayer.h"
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 
 namespace {
@@ -37,6 +38,9 @@ bool ModalDialog::initDialog(const std::string& file) {
   addChild(uiLayer);
   uiLayer_ = uiLayer;
   root_ = root;
+  // The topmost dialog takes the back key; dialogs with a close button give
+  // it that button (BackKey::bind again).
+  BackKey::bind(this, nullptr);
   return true;
 }
 

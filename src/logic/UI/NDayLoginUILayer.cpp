@@ -138,7 +138,7 @@ void NDayLoginUILayer::fillRewardTexts() {
     auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::UIHelper::seekWidgetByName(holder, "txt_money"));
     if (!text) return;
     const bool known = dayIndex >= 0 && dayIndex < static_cast<int>(rewards.size());
-    if (known) text->setText("+" + std::to_string(rewards[dayIndex].addMoney));
+    if (known) text->setText("+" + std::to_string(rewards[static_cast<std::size_t>(dayIndex)].addMoney));
     text->setVisible(known);
   };
   for (engine::ui::Layout* page : pageView_->getPages()) fill(page, page->getTag() - kFirstPageTag);
@@ -198,7 +198,7 @@ void NDayLoginUILayer::onEnter() {
   const int today = info_.playDays - 1;
   const auto& pages = pageView_->getPages();
   for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
-    engine::ui::Layout* page = pages.at(i);
+    engine::ui::Layout* page = pages.at(static_cast<std::size_t>(i));
     const int dayIndex = page->getTag() - kFirstPageTag;
     if (dayIndex == today) {
       setPageMarksVisible(page, true, false);
@@ -238,7 +238,7 @@ void NDayLoginUILayer::btn_awardCallback(engine::Ref* sender, int event) {
     closeWithoutReward();
     return;
   }
-  Player::getInstance()->moneyChange(rewards[day].addMoney);
+  Player::getInstance()->moneyChange(rewards[static_cast<std::size_t>(day)].addMoney);
   info_.isGet = false;
   save();
   playAni(day);

@@ -4,6 +4,8 @@
 #include "common/AdsMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
+#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
 
 namespace {
@@ -20,6 +22,7 @@ bool SelectWallLayer::init() {
   mask_ = findWidget("mask");
   if (!close || !panel_ || !mask_) return false;
   close->addTouchEventListener([this](engine::Ref* sender, int event) { btnCallback_onClose(sender, event); });
+  BackKey::bind(this, close);
   // A missing wall button only loses that wall.
   for (int i = 0; i < kWallCount; ++i) {
     if (engine::ui::Widget* wall = findWidgetByTag(kFirstWallTag + i))
@@ -49,4 +52,5 @@ void SelectWallLayer::btnCallback_onSelect(engine::Ref* sender, int event) {
   // The facade has no service behind it yet; the line shows the choice was made.
   WF_LOG_INFO(kTag, "offer wall %d", wall);
   AdsMgr::getInstance()->showOfferWall(wall);
+  DesktopAnswers::show(DesktopAnswers::Topic::OfferWall);
 }

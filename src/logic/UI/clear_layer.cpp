@@ -4,7 +4,10 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
 #include "logic/Player.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/NoticeToast.h"
+#include "logic/UI/settingLayer.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ bool clear_layer::init() {
     ok->addTouchEventListener([this](engine::Ref* sender, int type) { button_ok_Callback(sender, type); });
   }
   if (engine::ui::Widget* no = findWidget("Button_no")) {
+    BackKey::bind(this, no);
     no->addTouchEventListener([this](engine::Ref* sender, int type) { button_no_Callback(sender, type); });
   }
   panel_ = findWidget("panel_ani");
@@ -43,6 +47,11 @@ void clear_layer::button_ok_Callback(engine::Ref* sender, int type) {
   player->reset();
   player->save();
   close();
+  // Done: the settings under this dialog close too, and the title says so.
+  if (auto* settings = dynamic_cast<settingLayer*>(getParent())) {
+    settings->closeDialog();
+    NoticeToast::show("Progress reset: your profile is back at the start of the trail.");
+  }
 }
 
 void clear_layer::button_no_Callback(engine::Ref* sender, int type) {

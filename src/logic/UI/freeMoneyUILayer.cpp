@@ -2,6 +2,7 @@
 #include "logic/UI/freeMoneyUILayer.h"
 
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/SelectWallLayer.h"
 
@@ -22,6 +23,7 @@ bool freeMoneyUILayer::init() {
   // Without a close button the dialog would hold the screen for good.
   if (!close || !walls || !panel_ || !mask_) return false;
   close->addTouchEventListener([this](engine::Ref* sender, int event) { btnNOCallback(sender, event); });
+  BackKey::bind(this, close);
   walls->addTouchEventListener([this](engine::Ref* sender, int event) { btnFreeMoney4Callback(sender, event); });
   return true;
 }

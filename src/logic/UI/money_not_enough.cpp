@@ -2,6 +2,7 @@
 #include "logic/UI/money_not_enough.h"
 
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/freeMoneyUILayer.h"
 
@@ -19,6 +20,7 @@ bool money_not_enough::init() {
   mask_ = findWidget("img_mask");
   if (!close || !shop || !panel_ || !mask_) return false;
   close->addTouchEventListener([this](engine::Ref* sender, int event) { btnCloseCallback(sender, event); });
+  BackKey::bind(this, close);
   shop->addTouchEventListener([this](engine::Ref* sender, int event) { btnShopCallback(sender, event); });
   return true;
 }

@@ -4,6 +4,7 @@
 #include "common/SoundMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/clear_layer.h"
 
@@ -28,6 +29,7 @@ bool settingLayer::init() {
     }
   };
   wire("close", &settingLayer::onClose);
+  BackKey::bind(this, findWidget("close", false));
   wire("reset", &settingLayer::onReset);
   wire("btn_ok", &settingLayer::btn_okCallBack);
   wire("btn_no", &settingLayer::btn_noCallBack);
@@ -72,6 +74,11 @@ void settingLayer::onClose(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded) return;
   playClickSound();
+  closeDialog();
+}
+
+void settingLayer::closeDialog() {
+  if (!isTouchEnabled()) return;  // already on its way out
   setTouchEnabled(false);
   Game::playUIExitAni(this, panel_, mask_);
 }

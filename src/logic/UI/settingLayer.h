@@ -36,6 +36,8 @@ class settingLayer : public ModalDialog {
 
   // Widget handlers: (sender, touch-event code).
   void onClose(engine::Ref* sender, int type);
+  // Closes the dialog as its close button does, without the click.
+  void closeDialog();
   void onReset(engine::Ref* sender, int type);
   void btn_okCallBack(engine::Ref* sender, int type);
   void btn_noCallBack(engine::Ref* sender, int type);

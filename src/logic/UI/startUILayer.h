@@ -61,6 +61,10 @@ class startUILayer : public engine::Layer {
   // The road to the world map: the registered "map" screen through a fade,
   // or a log line and the title stays when there is none yet.
   static void goToMap();
+  // The quit question (the back key on the title).
+  void askToQuit();
+  // Movement on a still screen: the logo's flames flicker, dust drifts by.
+  void bringToLife();
 
   // The author badge (a child of the title's widget tree), or null.
   engine::ui::Button* getAuthorButton() const { return author_; }

@@ -70,6 +70,22 @@ void fillShaded(cairo_t* cr, const PathFn& path, const Tone& tone, Shade shade) 
   cairo_restore(cr);
 }
 
+void strokeOutlinedBand(cairo_t* cr, const PathFn& line, double width, const Color& colour, double outline) {
+  for (int pass = 0; pass < 2; ++pass) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    line(cr);
+    double wx = pass == 0 ? width + 2 * outline : width, wy = 0;
+    cairo_device_to_user_distance(cr, &wx, &wy);
+    cairo_set_line_width(cr, std::hypot(wx, wy));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, pass == 0 ? palette::kOutline : colour);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+}
+
 void strokeOutline(cairo_t* cr, const PathFn& path, double width, const Color& c) {
   cairo_save(cr);
   cairo_new_path(cr);

@@ -40,6 +40,9 @@ void fillShaded(cairo_t* cr, const PathFn& path, const Tone& tone, Shade shade =
 // `width` is in pixels of the finished picture, whatever the transform.
 void strokeOutline(cairo_t* cr, const PathFn& path, double width = kOutline,
                    const Color& c = palette::kOutline);
+// `line` stroked as a round-capped band of `colour` with an outline of
+// `outline` on both sides; widths in device pixels of the finished picture.
+void strokeOutlinedBand(cairo_t* cr, const PathFn& line, double width, const Color& colour, double outline);
 // The usual way to draw one piece of an object: shaded fill, then outline.
 void part(cairo_t* cr, const PathFn& path, const Tone& tone, Shade shade = {},
           double outline = kOutline);

@@ -38,6 +38,52 @@ Vowel vowelAt(const std::vector<std::pair<double, Vowel>>& vowels, double t) {
 
 }  // namespace
 
+double note(const char* name) { return noteFrequency(name).value(); }
+
+long offset(double seconds) { return static_cast<long>(samplesFor(seconds)); }
+
+Pcm finishEffect(std::vector<float> samples, float peak, double fadeSeconds) {
+  normalizePeak(samples, peak);
+  fadeEdges(samples, fadeSeconds);
+  return Pcm{kSampleRate, std::move(samples)};
+}
+
+Pcm finishLoop(LoopSequencer& loop, long echoSamples, float echoDecay) {
+  std::vector<float>& mix = loop.mix();
+  echoWrapped(mix, echoSamples, echoDecay, 2);
+  softLimit(mix, 1.2f);
+  normalizePeak(mix, 0.85f);
+  return Pcm{kSampleRate, mix};
+}
+
+std::string repeatSteps(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) {
+    out += text;
+    out += ' ';
+  }
+  return out;
+}
+
+std::string spreadEighths(std::string_view line, int stepsPerEighth) {
+  parseSteps(line);  // throws on a bad token before it is copied
+  const auto isGap = [](char c) { return c == ' ' || c == '\n'; };
+  std::string out;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && isGap(line[pos])) ++pos;
+    size_t end = pos;
+    while (end < line.size() && !isGap(line[end])) ++end;
+    if (end == pos) break;
+    const std::string_view token = line.substr(pos, end - pos);
+    pos = end;
+    if (token == "|") continue;
+    out += std::string(token) + ' ';
+    for (int i = 1; i < stepsPerEighth; ++i) out += token == "." ? ". " : "- ";
+  }
+  return out;
+}
+
 Curve::Curve(std::initializer_list<std::pair<double, double>> points) : points_(points) {
   if (points_.empty()) points_.push_back({0, 0});
 }
@@ -131,16 +177,6 @@ std::vector<float> crackle(double seconds, const Curve& density, double brightHz
     out[i] = ring.process(impulse);
   }
   return out;
-}
-
-void highPass(std::vector<float>& sound, double cutoffHz) {
-  LowPass low(kSampleRate, cutoffHz);
-  for (float& s : sound) s -= low.process(s);
-}
-
-void lowPass(std::vector<float>& sound, double cutoffHz) {
-  LowPass low(kSampleRate, cutoffHz);
-  for (float& s : sound) s = low.process(s);
 }
 
 std::vector<float> vocal(const VocalSpec& spec) {

@@ -1,14 +1,38 @@
-// SoundParts: building blocks the campaign's effects and loops share — a
+// SoundParts: building blocks the sound and music recipes share — note
+// names, the finishing of an effect or a loop, the step-notation writers, a
 // breakpoint curve, a band-pass filter, swept noise, struck metal, crackle
 // and a formant voice for yells, brays and roars.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "assetgen/synth/Filter.h"  // highPass, lowPass
+#include "assetgen/synth/Pcm.h"
+#include "assetgen/synth/Sequencer.h"
+
 namespace assetgen {
+
+// The frequency of a note name the recipe writes ("E5"); throws on a bad one.
+double note(const char* name);
+// A mix offset in samples.
+long offset(double seconds);
+
+// An effect ready to write: peaked at `peak`, its edges faded over `fadeSeconds`.
+Pcm finishEffect(std::vector<float> samples, float peak, double fadeSeconds);
+// A loop ready to write: its echo wrapped round (two taps of `echoDecay`),
+// softly limited and peaked at 0.85.
+Pcm finishLoop(LoopSequencer& loop, long echoSamples, float echoDecay);
+
+// `text` written `times` times, each followed by a space.
+std::string repeatSteps(std::string_view text, int times);
+// A line written in eighths spread onto a grid of `stepsPerEighth` steps a
+// eighth: each note then holds, each rest rests. Bar lines are dropped.
+std::string spreadEighths(std::string_view line, int stepsPerEighth);
 
 // A value over time through (seconds, value) points, straight lines between
 // them and held flat before the first and after the last.
@@ -53,9 +77,6 @@ std::vector<float> metal(double baseHz, std::initializer_list<double> ratios, do
 // `brightHz`: ice forming, fat spitting, grit.
 std::vector<float> crackle(double seconds, const Curve& density, double brightHz, uint64_t seed);
 
-// Subtracting a low-passed copy leaves what lies above `cutoffHz`.
-void highPass(std::vector<float>& sound, double cutoffHz);
-void lowPass(std::vector<float>& sound, double cutoffHz);
 
 // The first three formants of a vowel, in Hz.
 struct Vowel {

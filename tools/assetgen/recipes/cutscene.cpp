@@ -11,6 +11,7 @@
 #include "assetgen/core/Palette.h"
 #include "assetgen/core/Rng.h"
 #include "assetgen/core/Surface.h"
+#include "assetgen/draw/Landscape.h"
 #include "assetgen/draw/Shapes.h"
 #include "assetgen/draw/Style.h"
 #include "assetgen/recipes/Recipes.h"
@@ -92,21 +93,8 @@ void sun(cairo_t* cr, Point at, double radius) {
 
 // A flat-topped mesa range standing on baseY, as one silhouette.
 PathFn mesas(Rng& rng, double baseY, double minH, double maxH, double minW, double maxW) {
-  std::vector<Point> points{{-10, kHeight}, {-10, baseY}};
-  for (double x = -10; x < kWidth + 10;) {
-    const double gap = rng.range(10, 70);
-    const double w = rng.range(minW, maxW);
-    const double h = rng.range(minH, maxH);
-    const double slope = rng.range(8, 24);
-    points.push_back({x + gap, baseY});
-    points.push_back({x + gap + slope, baseY - h});
-    points.push_back({x + gap + slope + w, baseY - h - rng.range(-3, 3)});
-    points.push_back({x + gap + 2 * slope + w, baseY});
-    x += gap + 2 * slope + w;
-  }
-  points.push_back({kWidth + 10, baseY});
-  points.push_back({kWidth + 10, kHeight});
-  return polygonPath(points);
+  // Gaps up to 70 and sides up to 24 wide, nothing kept clear.
+  return mesaRangePath(rng, {kWidth, kHeight, baseY, minH, maxH, minW, maxW});
 }
 
 void ground(cairo_t* cr, double topY, const Color& far, const Color& near) {

@@ -30,19 +30,7 @@ void poseLongGun(cairo_t* cr, double scale) {
 // A stroked band with the house outline on both sides: hoses, loops, straps.
 void outlinedStroke(cairo_t* cr, const std::function<void(cairo_t*)>& line, double width,
                     const Color& colour) {
-  for (int pass = 0; pass < 2; ++pass) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    line(cr);
-    double wx = pass == 0 ? width + 2 * kOutline : width, wy = 0;
-    cairo_device_to_user_distance(cr, &wx, &wy);
-    cairo_set_line_width(cr, std::hypot(wx, wy));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColor(cr, pass == 0 ? palette::kOutline : colour);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  strokeOutlinedBand(cr, line, width, colour, kOutline);
 }
 
 Surface slotFrame() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assetgen/recipes/Recipes.h"
+#include "assetgen/recipes/SoundParts.h"
 #include "assetgen/synth/Instruments.h"
 #include "assetgen/synth/Pcm.h"
 #include "assetgen/synth/Sequencer.h"
@@ -12,15 +13,6 @@
 namespace assetgen {
 
 namespace {
-
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) {
-    out += text;
-    out += ' ';
-  }
-  return out;
-}
 
 // Puts `notes` wherever the rhythm pattern says "#".
 std::string fill(std::string_view pattern, std::string_view notes) {
@@ -40,32 +32,6 @@ std::string perBar(const std::vector<std::string>& chords, BarFn bar) {
   std::string out;
   for (const std::string& chord : chords) out += bar(chord) + " | ";
   return out;
-}
-
-// An eighth-note line written out on a sixteenth grid.
-std::string eighthsAsSixteenths(std::string_view line) {
-  parseSteps(line);  // throws on a bad token before it is copied
-  std::string out;
-  size_t pos = 0;
-  while (pos < line.size()) {
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\n')) ++pos;
-    size_t end = pos;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\n') ++end;
-    if (end == pos) break;
-    const std::string_view token = line.substr(pos, end - pos);
-    pos = end;
-    if (token == "|") continue;
-    out += std::string(token) + (token == "." ? " . " : " - ");
-  }
-  return out;
-}
-
-Pcm finishLoop(LoopSequencer& loop, long echoSamples) {
-  std::vector<float>& mix = loop.mix();
-  echoWrapped(mix, echoSamples, 0.22f, 2);
-  softLimit(mix, 1.2f);
-  normalizePeak(mix, 0.85f);
-  return Pcm{kSampleRate, mix};
 }
 
 // 98 beats a minute on an eighth-note grid: 13 500 samples a step, 12 bars
@@ -98,7 +64,7 @@ Pcm trailTheme() {
   loop.addTrack(instruments::hoof(300), "x o x o x o x o", {.gain = 0.22f, .swingSamples = kSwing});
   loop.addTrack(instruments::kick(), "x . . . x . . .", {.gain = 0.35f});
   loop.addTrack(instruments::shaker(400), ". x . x . x . x", {.gain = 0.25f, .swingSamples = kSwing});
-  return finishLoop(loop, kStep * 3);
+  return finishLoop(loop, kStep * 3, 0.22f);
 }
 
 // 140 beats a minute on a sixteenth grid: 4 725 samples a step, 16 bars of
@@ -130,10 +96,10 @@ Pcm battleTheme() {
       "E5 - - B4 E5 - G5 - | A5 - G5 - F#5 - E5 - | G5 - - - E5 - C5 - | D#5 - - - F#5 - B5 - | "
       "B5 - A5 G5 F#5 - G5 - | E5 - - - B4 - E5 - | E5 - G5 - C6 - B5 - | A5 - - - F#5 - D5 - | "
       "B5 - A5 G5 F#5 - G5 - | E5 - F#5 G5 A5 - B5 - | C6 - B5 A5 G5 - E5 - | D#5 - F#5 - B4 - - -";
-  loop.addTrack(instruments::harmonica(), eighthsAsSixteenths(lead), {.gain = 0.5f, .gateFraction = 0.92});
+  loop.addTrack(instruments::harmonica(), spreadEighths(lead, 2), {.gain = 0.5f, .gateFraction = 0.92});
 
   // Brass stabs push the second half.
-  std::string stabs = repeat(". . . . . . . . . . . . . . . .", 8);
+  std::string stabs = repeatSteps(". . . . . . . . . . . . . . . .", 8);
   auto stab = [](const std::string& c) {
     const char* triad = c == "Em" ? "E4+G4+B4" : c == "C" ? "E4+G4+C5" : c == "D" ? "F#4+A4+D5" : "D#4+F#4+B4";
     return fill("# - . . . . . . . . # . . . . .", triad);
@@ -144,7 +110,7 @@ Pcm battleTheme() {
   loop.addTrack(instruments::kick(), "x . . . . . . . x . x . . . . .", {.gain = 0.7f});
   loop.addTrack(instruments::snare(600), ". . . . x . . . . . . . x . . o", {.gain = 0.45f});
   loop.addTrack(instruments::hat(700), "x . o . x . o . x . o . x . o o", {.gain = 0.3f});
-  return finishLoop(loop, kStep * 6);
+  return finishLoop(loop, kStep * 6, 0.22f);
 }
 
 }  // namespace

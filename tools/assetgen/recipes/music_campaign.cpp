@@ -78,42 +78,9 @@ std::string perBar(const std::vector<std::string>& bars, const std::vector<Chord
   return out;
 }
 
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += std::string(text) + ' ';
-  return out;
-}
-
-// A melody written in eighths, spread onto a grid of `stepsPerEighth` steps.
-std::string spread(std::string_view line, int stepsPerEighth) {
-  parseSteps(line);  // throws on a bad token before it is copied
-  std::string out;
-  size_t pos = 0;
-  while (pos < line.size()) {
-    while (pos < line.size() && line[pos] == ' ') ++pos;
-    size_t end = pos;
-    while (end < line.size() && line[end] != ' ') ++end;
-    if (end == pos) break;
-    const std::string_view token = line.substr(pos, end - pos);
-    pos = end;
-    if (token == "|") continue;
-    out += std::string(token) + ' ';
-    for (int i = 1; i < stepsPerEighth; ++i) out += token == "." ? ". " : "- ";
-  }
-  return out;
-}
-
-Pcm finishLoop(LoopSequencer& loop, long echoSamples, float echoDecay) {
-  std::vector<float>& mix = loop.mix();
-  echoWrapped(mix, echoSamples, echoDecay, 2);
-  softLimit(mix, 1.2f);
-  normalizePeak(mix, 0.85f);
-  return Pcm{kSampleRate, mix};
-}
-
 // --- The extra players -----------------------------------------------------------
 
-std::shared_ptr<uint64_t> seedCounter(uint64_t seed) { return std::make_shared<uint64_t>(seed); }
+using instruments::seedCounter;
 
 // Renders each distinct note once and replays it: a loop plays the same few
 // notes hundreds of times, and this keeps the whole generator run short.
@@ -128,40 +95,19 @@ Instrument memo(Instrument inner) {
   };
 }
 
-VoiceSpec noiseHit(Adsr envelope, double gate, Sweep cutoff, uint64_t seed, double gain) {
-  VoiceSpec v;
-  v.wave = Wave::Noise;
-  v.pitch = Sweep::hold(0);
-  v.envelope = envelope;
-  v.gate = gate;
-  v.cutoff = cutoff;
-  v.gain = gain;
-  v.seed = seed;
-  return v;
-}
-
-VoiceSpec sine(Sweep pitch, Adsr envelope, double gate, double gain) {
-  VoiceSpec v;
-  v.pitch = pitch;
-  v.envelope = envelope;
-  v.gate = gate;
-  v.gain = gain;
-  return v;
-}
-
 // A frame drum: a deep "dum" on full hits, a dry rim "tek" on soft ones.
 Instrument handDrum(uint64_t seed) {
   auto counter = seedCounter(seed);
   return [=](double, double, float velocity) {
     if (velocity > 0.75f) {
-      std::vector<float> out = renderVoice(sine(Sweep{125, 72, 0.08, true}, {0.001, 0.25, 0.0, 0.05}, 0.2, velocity));
-      mixAt(out, renderVoice(noiseHit({0.001, 0.03, 0.0, 0.01}, 0.02, Sweep::hold(500), (*counter)++, 0.5)), 0);
+      std::vector<float> out = renderVoice(tone(Wave::Sine, Sweep{125, 72, 0.08, true}, {0.001, 0.25, 0.0, 0.05}, 0.2, velocity));
+      mixAt(out, renderVoice(noise({0.001, 0.03, 0.0, 0.01}, 0.02, Sweep::hold(500), (*counter)++, 0.5)), 0);
       return out;
     }
     std::vector<float> out =
-        renderVoice(noiseHit({0.0005, 0.04, 0.0, 0.01}, 0.02, Sweep::hold(7000), (*counter)++, 0.9 * velocity));
+        renderVoice(noise({0.0005, 0.04, 0.0, 0.01}, 0.02, Sweep::hold(7000), (*counter)++, 0.9 * velocity));
     highPass(out, 900);
-    mixAt(out, renderVoice(sine(Sweep{560, 480, 0.02, true}, {0.0005, 0.04, 0.0, 0.01}, 0.02, 0.6 * velocity)), 0);
+    mixAt(out, renderVoice(tone(Wave::Sine, Sweep{560, 480, 0.02, true}, {0.0005, 0.04, 0.0, 0.01}, 0.02, 0.6 * velocity)), 0);
     return out;
   };
 }
@@ -172,11 +118,11 @@ Instrument tunedDrum(double ringSeconds, uint64_t seed) {
   return [=](double freq, double, float velocity) {
     const double f = freq > 0 ? freq : 80;
     std::vector<float> out =
-        renderVoice(sine(Sweep{f * 1.35, f, 0.05, true}, {0.002, ringSeconds, 0.0, 0.1}, ringSeconds * 0.8, velocity));
-    mixAt(out, renderVoice(sine(Sweep::hold(f * 1.5), {0.002, ringSeconds * 0.5, 0.0, 0.05}, ringSeconds * 0.4,
+        renderVoice(tone(Wave::Sine, Sweep{f * 1.35, f, 0.05, true}, {0.002, ringSeconds, 0.0, 0.1}, ringSeconds * 0.8, velocity));
+    mixAt(out, renderVoice(tone(Wave::Sine, Sweep::hold(f * 1.5), {0.002, ringSeconds * 0.5, 0.0, 0.05}, ringSeconds * 0.4,
                                 0.3 * velocity)),
           0);
-    mixAt(out, renderVoice(noiseHit({0.001, 0.05, 0.0, 0.02}, 0.03, Sweep::hold(1200), (*counter)++, 0.4 * velocity)),
+    mixAt(out, renderVoice(noise({0.001, 0.05, 0.0, 0.02}, 0.03, Sweep::hold(1200), (*counter)++, 0.4 * velocity)),
           0);
     return out;
   };
@@ -189,7 +135,7 @@ Instrument struck(double baseHz, std::vector<double> ratios, double ringSeconds)
     std::vector<float> out = silence(ringSeconds + 0.05);
     for (size_t k = 0; k < ratios.size(); ++k) {
       const double decay = ringSeconds / (1 + 0.5 * static_cast<double>(k));
-      mixAt(out, renderVoice(sine(Sweep::hold(f * ratios[k]), {0.0005, decay, 0.0, 0.02}, decay,
+      mixAt(out, renderVoice(tone(Wave::Sine, Sweep::hold(f * ratios[k]), {0.0005, decay, 0.0, 0.02}, decay,
                                   velocity / (1 + 0.4 * static_cast<double>(k)))),
             0);
     }
@@ -201,7 +147,7 @@ Instrument struck(double baseHz, std::vector<double> ratios, double ringSeconds)
 Instrument wind(uint64_t seed) {
   auto counter = seedCounter(seed);
   return [=](double freq, double gate, float velocity) {
-    VoiceSpec gust = noiseHit({gate * 0.45, gate * 0.4, 0.6, gate * 0.35}, gate, Sweep::hold(freq), (*counter)++,
+    VoiceSpec gust = noise({gate * 0.45, gate * 0.4, 0.6, gate * 0.35}, gate, Sweep::hold(freq), (*counter)++,
                               0.6 * velocity);
     gust.resonance = 7;
     return renderVoice(gust);
@@ -251,12 +197,12 @@ Pcm sandSeaLoop() {
       "G4 - Bb4 - D5 - Eb5 D5 | C5 - Eb5 - D5 C5 Bb4 C5 | Bb4 - G4 - Eb4 F#4 G4 Bb4 | A4 - - - F#4 - Eb4 - | "
       ". . D4 F#4 A4 - D5 - | Eb5 - D5 C5 D5 - A4 - | Bb4 - C5 - Bb4 A4 G4 - | A4 - - - - - . . | "
       "D5 - Eb5 D5 C5 - Bb4 - | C5 - Eb5 - G5 - Eb5 - | D5 - C5 Bb4 A4 - G4 F#4 | D4 - - - - - . .";
-  loop.addTrack(memo(instruments::whistle(1200)), spread(lead, 2), {.gain = 0.5f, .gateFraction = 0.92});
+  loop.addTrack(memo(instruments::whistle(1200)), spreadEighths(lead, 2), {.gain = 0.5f, .gateFraction = 0.92});
 
   loop.addTrack(memo(handDrum(1300)), "x . . o . o x . . . o . x . o .", {.gain = 0.55f});
   loop.addTrack(instruments::shaker(1400), ". o . x . o . x . o . x . o . x", {.gain = 0.2f});
   loop.addTrack(memo(struck(2900, {1, 1.43, 2.23}, 0.5)),
-                repeat(". . . . . . . . . . . . . . . .", 1) + ". . . . . . . . x . . . x . . .",
+                repeatSteps(". . . . . . . . . . . . . . . .", 1) + ". . . . . . . . x . . . x . . .",
                 {.gain = 0.12f});
   return finishLoop(loop, kStep * 6, 0.25f);
 }
@@ -289,14 +235,14 @@ Pcm redRockLoop() {
       "F4 - A4 C5 F5 - E5 D5 | D5 - - C5 B4 - G4 - | A4 - C5 - E5 - A5 - | G5 - E5 - - - . . | "
       "F5 - - E5 D5 - A4 - | D5 - E5 - F5 - A5 - | G5 - E5 - C5 - E5 - | A4 - - - - - . . | "
       "C5 - F5 - A5 - G5 F5 | G5 - - F5 D5 - B4 - | G#4 - B4 - E5 - D5 - | B4 - - - G#4 - - -";
-  loop.addTrack(memo(instruments::brass()), spread(lead, 2), {.gain = 0.45f, .gateFraction = 0.85});
+  loop.addTrack(memo(instruments::brass()), spreadEighths(lead, 2), {.gain = 0.45f, .gateFraction = 0.85});
 
   loop.addTrack(memo(instruments::kick()), "x . . . . . x . x . . . . . . .", {.gain = 0.65f});
   loop.addTrack(instruments::snare(2300), ". . . . x . . . . . . . x . . o", {.gain = 0.42f});
   loop.addTrack(instruments::hat(2400), "x . o . x . o . x . o . x . o .", {.gain = 0.25f});
   // Toms tumble down into every fourth bar.
   loop.addTrack(memo(tunedDrum(0.3, 2500)),
-                repeat(". . . . . . . . . . . . . . . .", 3) + ". . . . . . . . G2 . E2 . C2 . A1 x",
+                repeatSteps(". . . . . . . . . . . . . . . .", 3) + ". . . . . . . . G2 . E2 . C2 . A1 x",
                 {.gain = 0.5f});
   return finishLoop(loop, kStep * 3, 0.2f);
 }
@@ -330,11 +276,11 @@ Pcm highPassLoop() {
       "F#5 - - G5 F#5 E5 | D5 - - B4 - D5 | E5 - - G5 - E5 | F#5 - - - - - | "
       "B5 - - A5 - F#5 | G5 - - F#5 - D5 | F#5 - - E5 - D5 | C#5 - - - - - | "
       "D5 - - E5 - F#5 | G5 - - B5 - G5 | E5 - - F#5 - G5 | F#5 - - E5 - C#5";
-  loop.addTrack(memo(instruments::whistle(3300)), spread(lead, 2), {.gain = 0.5f, .gateFraction = 0.93});
+  loop.addTrack(memo(instruments::whistle(3300)), spreadEighths(lead, 2), {.gain = 0.5f, .gateFraction = 0.93});
 
   // The horn answers only once the tune has been heard.
   const std::vector<std::string> firstHalf(bars.begin(), bars.begin() + 8);
-  const std::string horn = repeat(". . . . . . . . . . . .", 8) +
+  const std::string horn = repeatSteps(". . . . . . . . . . . .", 8) +
                            perBar(firstHalf, chords, "3 - - - - - 2 - - - - -");
   loop.addTrack(memo(instruments::brass()), horn, {.gain = 0.3f, .gateFraction = 0.9});
 
@@ -342,7 +288,7 @@ Pcm highPassLoop() {
   loop.addTrack(instruments::hat(3500), "x . o . o . x . o . o .", {.gain = 0.18f});
   loop.addTrack(instruments::snare(3600), ". . . . . . x . . . . .", {.gain = 0.25f});
   loop.addTrack(memo(struck(0, {1, 2.76, 5.4}, 0.6)),
-                "B5 . F#6 . D6 . . . . . . . " + repeat(". . . . . . . . . . . .", 3), {.gain = 0.1f});
+                "B5 . F#6 . D6 . . . . . . . " + repeatSteps(". . . . . . . . . . . .", 3), {.gain = 0.1f});
   return finishLoop(loop, kStep * 4, 0.28f);
 }
 
@@ -375,13 +321,13 @@ Pcm showdownLoop() {
       "C5 - - - G4 - C5 - | Eb5 - F5 - G5 - Eb5 - | F5 - - - Ab5 - F5 - | D5 - - - B4 - - - | "
       "C5 - - F5 Ab5 - G5 F5 | Ab5 - G5 - F5 - C5 - | Eb5 - - G5 C6 - Bb5 Ab5 | G5 - - - Eb5 - - - | "
       "Ab5 - G5 - F5 - Eb5 - | F5 - Eb5 - D5 - Bb4 - | B4 - D5 - F5 - Ab5 - | G5 - - - - - - -";
-  loop.addTrack(memo(instruments::brass()), spread(lead, 2), {.gain = 0.5f, .gateFraction = 0.88});
+  loop.addTrack(memo(instruments::brass()), spreadEighths(lead, 2), {.gain = 0.5f, .gateFraction = 0.88});
 
   loop.addTrack(memo(tunedDrum(0.7, 4200)), perBar(bars, chords, "O . . . . . . . F . . . . . . ."), {.gain = 0.55f});
   loop.addTrack(memo(struck(1250, {1, 2.76, 5.4}, 0.3)), ". . . . x . . . . . . . x . . .", {.gain = 0.3f});
   loop.addTrack(memo(instruments::kick()), "x . . x . . x . x . . x . . x .", {.gain = 0.6f});
   loop.addTrack(instruments::snare(4300),
-                repeat(". . . . . . . . . . . . . . . .", 3) + ". . . . . . . . x o x o x x x x", {.gain = 0.35f});
+                repeatSteps(". . . . . . . . . . . . . . . .", 3) + ". . . . . . . . x o x o x x x x", {.gain = 0.35f});
   loop.addTrack(instruments::hat(4400), "o o x o o o x o o o x o o o x o", {.gain = 0.2f});
   return finishLoop(loop, kStep * 3, 0.2f);
 }

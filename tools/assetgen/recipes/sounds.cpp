@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "assetgen/recipes/Recipes.h"
+#include "assetgen/recipes/SoundParts.h"
 #include "assetgen/synth/Filter.h"
 #include "assetgen/synth/Instruments.h"
 #include "assetgen/synth/Pcm.h"
@@ -17,13 +18,7 @@ constexpr float kQuiet = 0.55f;
 constexpr float kNormal = 0.8f;
 constexpr float kLoud = 0.92f;
 
-Pcm finish(std::vector<float> samples, float peak) {
-  normalizePeak(samples, peak);
-  fadeEdges(samples, 0.001);
-  return Pcm{kSampleRate, std::move(samples)};
-}
-
-double note(const char* name) { return *noteFrequency(name); }
+Pcm finish(std::vector<float> samples, float peak) { return finishEffect(std::move(samples), peak, 0.001); }
 
 Pcm click() {
   std::vector<float> out = silence(0.07);

@@ -23,37 +23,7 @@ constexpr float kNormal = 0.8f;
 constexpr float kLoud = 0.92f;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-Pcm finish(std::vector<float> samples, float peak) {
-  normalizePeak(samples, peak);
-  fadeEdges(samples, 0.002);
-  return Pcm{kSampleRate, std::move(samples)};
-}
-
-double note(const char* name) { return *noteFrequency(name); }
-long offset(double seconds) { return static_cast<long>(samplesFor(seconds)); }
-
-VoiceSpec tone(Wave wave, Sweep pitch, Adsr envelope, double gate, double gain = 1) {
-  VoiceSpec v;
-  v.wave = wave;
-  v.pitch = pitch;
-  v.envelope = envelope;
-  v.gate = gate;
-  v.gain = gain;
-  return v;
-}
-
-// White noise (or noise held at `holdHz` for grit) through a low-pass glide.
-VoiceSpec noise(Adsr envelope, double gate, Sweep cutoff, uint64_t seed, double gain = 1, double holdHz = 0) {
-  VoiceSpec v;
-  v.wave = Wave::Noise;
-  v.pitch = Sweep::hold(holdHz);
-  v.envelope = envelope;
-  v.gate = gate;
-  v.cutoff = cutoff;
-  v.gain = gain;
-  v.seed = seed;
-  return v;
-}
+Pcm finish(std::vector<float> samples, float peak) { return finishEffect(std::move(samples), peak, 0.002); }
 
 // The dry echo of `dry` off a far canyon wall: later, quieter and duller.
 void addEcho(std::vector<float>& out, const std::vector<float>& dry, double delay, float gain, double dullHz) {
@@ -180,7 +150,7 @@ Pcm battleStart() {
               {"E5", 0.98, 0.1}, {"G5", 1.12, 0.6}};
   for (const auto& c : call) mixAt(out, horn(note(c.note), c.held, 1.1f), offset(c.at));
   const Instrument snare = instruments::snare(171);
-  for (int i = 0; i < 14; ++i) mixAt(out, snare(0, 0, 0.2f + 0.05f * i), offset(i * 0.05), 0.5f);
+  for (int i = 0; i < 14; ++i) mixAt(out, snare(0, 0, 0.2f + 0.05f * static_cast<float>(i)), offset(i * 0.05), 0.5f);
   mixAt(out, instruments::kick()(0, 0, 1), offset(1.12), 0.7f);
   std::vector<float> cymbal = renderVoice(noise({0.003, 0.7, 0.0, 0.3}, 0.5, Sweep::hold(0), 172, 0.25));
   highPass(cymbal, 5000);

@@ -8,6 +8,7 @@
 #include "assetgen/core/Palette.h"
 #include "assetgen/core/Rng.h"
 #include "assetgen/core/Surface.h"
+#include "assetgen/draw/Landscape.h"
 #include "assetgen/draw/Shapes.h"
 #include "assetgen/draw/Style.h"
 #include "assetgen/draw/Text.h"
@@ -27,26 +28,17 @@ constexpr Point kSunAt{640, 404};
 // Nothing rises between clearFrom and clearTo (to keep the sun in view).
 PathFn mesaRange(Rng& rng, double baseY, double minH, double maxH, double minW, double maxW,
                  double clearFrom = 0, double clearTo = 0) {
-  std::vector<Point> points{{-10, kHeight}, {-10, baseY}};
-  double x = -10;
-  while (x < kWidth + 10) {
-    const double gap = rng.range(10, 60);
-    const double w = rng.range(minW, maxW);
-    const double h = rng.range(minH, maxH);
-    const double slope = rng.range(8, 22);
-    if (x + gap + 2 * slope + w > clearFrom && x + gap < clearTo) {
-      x = clearTo;
-      continue;
-    }
-    points.push_back({x + gap, baseY});
-    points.push_back({x + gap + slope, baseY - h});
-    points.push_back({x + gap + slope + w, baseY - h - rng.range(-3, 3)});
-    points.push_back({x + gap + 2 * slope + w, baseY});
-    x += gap + 2 * slope + w;
-  }
-  points.push_back({kWidth + 10, baseY});
-  points.push_back({kWidth + 10, kHeight});
-  return polygonPath(points);
+  return mesaRangePath(rng, {.pictureWidth = kWidth,
+                             .pictureHeight = kHeight,
+                             .baseY = baseY,
+                             .minHeight = minH,
+                             .maxHeight = maxH,
+                             .minWidth = minW,
+                             .maxWidth = maxW,
+                             .maxGap = 60,
+                             .maxSlope = 22,
+                             .clearFrom = clearFrom,
+                             .clearTo = clearTo});
 }
 
 void sky(cairo_t* cr) {

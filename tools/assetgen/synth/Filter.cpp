@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "assetgen/synth/Pcm.h"
+
 namespace assetgen {
 
 LowPass::LowPass(int sampleRate, double cutoffHz, double q) : sampleRate_(sampleRate), q_(q) {
@@ -30,6 +32,16 @@ float LowPass::process(float x) {
   y2_ = y1_;
   y1_ = y;
   return static_cast<float>(y);
+}
+
+void lowPass(std::vector<float>& sound, double cutoffHz) {
+  LowPass low(kSampleRate, cutoffHz);
+  for (float& s : sound) s = low.process(s);
+}
+
+void highPass(std::vector<float>& sound, double cutoffHz) {
+  LowPass low(kSampleRate, cutoffHz);
+  for (float& s : sound) s -= low.process(s);
 }
 
 }  // namespace assetgen

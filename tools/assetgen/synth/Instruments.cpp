@@ -10,18 +10,7 @@
 
 namespace assetgen::instruments {
 
-namespace {
-
-// A per-instrument seed sequence; shared by copies of the same Instrument.
 std::shared_ptr<uint64_t> seedCounter(uint64_t seed) { return std::make_shared<uint64_t>(seed); }
-
-// Subtracting a low-passed copy leaves the hiss of a hi-hat or shaker.
-void highPass(std::vector<float>& sound, double cutoffHz) {
-  LowPass low(kSampleRate, cutoffHz);
-  for (float& s : sound) s -= low.process(s);
-}
-
-}  // namespace
 
 Instrument guitar(double brightness, uint64_t seed) {
   auto counter = seedCounter(seed);

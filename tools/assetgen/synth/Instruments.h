@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "assetgen/synth/Sequencer.h"
 
 namespace assetgen::instruments {
+
+// A per-instrument seed sequence; shared by copies of the same Instrument.
+std::shared_ptr<uint64_t> seedCounter(uint64_t seed);
 
 // Each call of an instrument with noise draws from its own seed sequence,
 // started at `seed`, so repeated hits differ slightly but every run is the same.

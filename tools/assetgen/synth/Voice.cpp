@@ -36,4 +36,26 @@ std::vector<float> renderVoice(const VoiceSpec& spec) {
   return out;
 }
 
+VoiceSpec tone(Wave wave, Sweep pitch, Adsr envelope, double gate, double gain) {
+  VoiceSpec v;
+  v.wave = wave;
+  v.pitch = pitch;
+  v.envelope = envelope;
+  v.gate = gate;
+  v.gain = gain;
+  return v;
+}
+
+VoiceSpec noise(Adsr envelope, double gate, Sweep cutoff, uint64_t seed, double gain, double holdHz) {
+  VoiceSpec v;
+  v.wave = Wave::Noise;
+  v.pitch = Sweep::hold(holdHz);
+  v.envelope = envelope;
+  v.gate = gate;
+  v.cutoff = cutoff;
+  v.gain = gain;
+  v.seed = seed;
+  return v;
+}
+
 }  // namespace assetgen

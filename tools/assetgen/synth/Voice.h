@@ -31,4 +31,9 @@ struct VoiceSpec {
 // Exactly envelope.length(gate) seconds of sound, starting and ending at 0.
 std::vector<float> renderVoice(const VoiceSpec& spec);
 
+// A pitched voice: `wave` along `pitch`, unfiltered.
+VoiceSpec tone(Wave wave, Sweep pitch, Adsr envelope, double gate, double gain = 1);
+// White noise (or noise held at `holdHz` for grit) through a low-pass glide.
+VoiceSpec noise(Adsr envelope, double gate, Sweep cutoff, uint64_t seed, double gain = 1, double holdHz = 0);
+
 }  // namespace assetgen

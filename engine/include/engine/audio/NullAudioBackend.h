@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioState.h"
 
 namespace engine {
 
@@ -39,11 +40,11 @@ class NullAudioBackend : public AudioBackend {
   void clearRecord() { record_.clear(); }
 
   // What is sounding now, for assertions.
-  const std::string& currentMusic() const { return musicName_; }
-  bool isMusicLooping() const { return musicLoop_; }
-  bool isMusicPaused() const { return musicPaused_; }
-  float musicVolume() const { return musicVolume_; }
-  float effectsVolume() const { return effectsVolume_; }
+  const std::string& currentMusic() const { return state_.musicName; }
+  bool isMusicLooping() const { return state_.musicLoop; }
+  bool isMusicPaused() const { return state_.musicPaused; }
+  float musicVolume() const { return state_.musicVolume; }
+  float effectsVolume() const { return state_.effectsVolume; }
   bool isEffectPlaying(unsigned id) const { return effects_.count(id) != 0; }
   bool isEffectPaused(unsigned id) const;
   size_t liveEffectCount() const { return effects_.size(); }
@@ -55,21 +56,11 @@ class NullAudioBackend : public AudioBackend {
   Json::Value toJson() const override;
 
  private:
-  struct Voice {
-    std::string name;
-    bool loop = false;
-    bool paused = false;
-  };
   void note(std::string line) { record_.push_back(std::move(line)); }
 
   std::vector<std::string> record_;
-  std::string musicName_;  // "" = no music
-  bool musicLoop_ = false;
-  bool musicPaused_ = false;
-  float musicVolume_ = 1.0f;
-  float effectsVolume_ = 1.0f;
-  unsigned lastId_ = 0;
-  std::map<unsigned, Voice> effects_;  // live voices by id (ids grow, so oldest first)
+  AudioState state_;
+  std::map<unsigned, AudioState::Voice> effects_;  // live voices by id (ids grow, so oldest first)
   std::set<std::string> loadedMusic_;
   std::set<std::string> loadedEffects_;
 };

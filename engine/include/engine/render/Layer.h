@@ -6,6 +6,8 @@
 // when it leaves.
 #pragma once
 
+#include <functional>
+
 #include "engine/base/CreateFunc.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchRegistration.h"
@@ -50,8 +52,17 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
   // ---- the back key ----
   void setKeypadEnabled(bool enabled);
   bool isKeypadEnabled() const { return keypadEnabled_; }
-  // Escape in a window; consumed when the layer listens.
-  virtual void keyBackClicked() {}
+  // Escape in a window; consumed when the layer listens. The default runs
+  // the handler set below, if any.
+  virtual void keyBackClicked() {
+    if (backKeyHandler_) backKeyHandler_();
+  }
+  // What the back key does for a layer that needs no subclass for it; also
+  // turns the keypad on.
+  void setBackKeyHandler(std::function<void()> handler) {
+    backKeyHandler_ = std::move(handler);
+    setKeypadEnabled(true);
+  }
 
  protected:
   TouchRegistration& touchRegistration() { return touchRegistration_; }
@@ -66,6 +77,7 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
   int touchPriority_ = 0;
   bool swallowsTouches_ = true;
   bool keypadEnabled_ = false;
+  std::function<void()> backKeyHandler_;
 };
 
 }  // namespace engine

@@ -27,4 +27,9 @@ class ScissorNode : public Node {
   bool clippingEnabled_ = true;
 };
 
+// Visits `node` as a plain node would, with its children and its own drawing
+// clipped to its content rectangle on screen: what a scissor node and a
+// clipping widget do.
+void visitClipped(Node& node, DrawContext& context, const AffineTransform& parentToWorld);
+
 }  // namespace engine

@@ -56,7 +56,7 @@ class TMXLayer : public Node {
 
  private:
   TMXLayer() = default;
-  bool init(const TileLayerDef& layer, const Size& mapTileSize, TMXTilesets tilesets);
+  bool initWithLayer(const TileLayerDef& layer, const Size& mapTileSize, TMXTilesets tilesets);
   const TMXTileset* tilesetFor(std::uint32_t gid) const;
   // The visible design area this pass draws into.
   static Rect visibleArea(const DrawContext& context);

@@ -114,6 +114,11 @@ class Node : public Ref {
 
   virtual void setContentSize(const Size& size);
   const Size& getContentSize() const { return contentSize_; }
+  // The visible design area changed size (a window resize): a node that
+  // spanned the old area (scenes, layers, screen roots, masks) spans the new
+  // one, then its children are told. Screens that place things by the visible
+  // size override it to place them again.
+  virtual void onVisibleSizeChanged(const Size& from, const Size& to);
 
   // Negative scales mirror.
   void setScale(float scale) { setScale(scale, scale); }

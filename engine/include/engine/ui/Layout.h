@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/RefPtr.h"
 #include "engine/math/Rect.h"
+#include "engine/ui/LayoutDef.h"
 #include "engine/ui/TextureResType.h"
 #include "engine/ui/Widget.h"
 
@@ -45,6 +47,16 @@ class Layout : public Widget {
   void setClippingEnabled(bool enabled) { clipping_ = enabled; }
   bool isClippingEnabled() const override { return clipping_; }
 
+  // ---- docking ----
+  // A layout made `designWidth` wide keeps its docked children in place when
+  // it is resized: left, right or centre by its edges, stretched by the extra
+  // width, or scaled up to cover it. setChildDock records where the child
+  // stands now as its place at the design width.
+  void setDockingWidth(float designWidth);
+  float getDockingWidth() const { return dockingWidth_; }
+  void setChildDock(Widget* child, Dock dock);
+  Dock getChildDock(const Node* child) const;
+
   // ---- arrangement ----
   void setLayoutType(Type type);
   Type getLayoutType() const { return type_; }
@@ -65,6 +77,7 @@ class Layout : public Widget {
 
  private:
   void rebuildBackgroundImage();
+  void placeDockedChildren();
   void placeBackgroundImage();
 
   BackGroundColorType colorType_ = BackGroundColorType::NONE;
@@ -77,6 +90,12 @@ class Layout : public Widget {
   RefPtr<Node> backgroundImage_;
   bool clipping_ = false;
   Type type_ = Type::ABSOLUTE;
+  struct DockedPlace {
+    Dock dock = Dock::None;
+    float x = 0, width = 0, scaleX = 1, scaleY = 1;
+  };
+  float dockingWidth_ = 0;  // 0: no docking
+  std::unordered_map<const Node*, DockedPlace> docked_;
 };
 
 }  // namespace engine::ui

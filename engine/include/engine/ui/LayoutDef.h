@@ -26,6 +26,11 @@ struct PictureDef {
   bool empty() const { return name.empty(); }
 };
 
+// Where a widget goes when its parent layout is wider than the file made it
+// (a screen's root on a wide window). Children of a file's root that name no
+// dock are centred; elsewhere they stay put.
+enum class Dock { None, Left, Centre, Right, Stretch, Cover };
+
 struct WidgetDef {
   WidgetKind kind = WidgetKind::Layout;
 
@@ -44,6 +49,7 @@ struct WidgetDef {
   float rotation = 0;                      // clockwise degrees
   std::uint8_t opacity = 255;
   Color3B color = Color3B::WHITE;
+  Dock dock = Dock::None;
 
   // ---- Layout, Panel, ScrollView, PageView ----
   std::optional<Color3B> backgroundColor;  // absent: no colour fill

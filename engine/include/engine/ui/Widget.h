@@ -56,6 +56,14 @@ class Widget : public Node {
   // ---- touches ----
   // Replaces the listener; an empty function removes it.
   void addTouchEventListener(TouchEventListener listener) { listener_ = std::move(listener); }
+  // A key standing in for a tap (the back key on a close button): the
+  // listener hears began, then ended. False, and nothing heard, when a
+  // player could not tap the widget now (hidden, disabled, untouchable).
+  bool simulateTap();
+  // The widget's scale when its current (or last) press began: the scale
+  // press feedback returns it to.
+  float getPressScaleX() const { return pressScaleX_; }
+  float getPressScaleY() const { return pressScaleY_; }
   // Whether `worldPoint` lies on the widget's rectangle (edges included).
   bool hitTest(const Vec2& worldPoint) const;
   // World positions of the current (or last) touch.

@@ -1,0 +1,26 @@
+# `cmake --install`: the game, its resources, a desktop entry, an icon and the
+# AppStream metadata under the prefix. The installed game finds its resources
+# in ../share/wagonfire/res beside its binary.
+include(GNUInstallDirs)
+set(WF_APP_ID io.wagonfire.Wagonfire)
+install(TARGETS wagonfire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${WF_RES_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wagonfire/res)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WF_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WF_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The map's wheel marker, drawn by assetgen, is the icon.
+install(FILES ${WF_RES_DIR}/map/marker_normal.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
+        RENAME ${WF_APP_ID}.png)
+
+# Validators where Debian has them; skipped when they are not installed.
+if(WF_BUILD_TESTS)
+  find_program(WF_DESKTOP_FILE_VALIDATE desktop-file-validate)
+  if(WF_DESKTOP_FILE_VALIDATE)
+    add_test(NAME desktop_entry_valid COMMAND ${WF_DESKTOP_FILE_VALIDATE}
+             ${CMAKE_SOURCE_DIR}/packaging/${WF_APP_ID}.desktop)
+  endif()
+  find_program(WF_APPSTREAMCLI appstreamcli)
+  if(WF_APPSTREAMCLI)
+    add_test(NAME appstream_metadata_valid COMMAND ${WF_APPSTREAMCLI} validate --no-net
+             ${CMAKE_SOURCE_DIR}/packaging/${WF_APP_ID}.metainfo.xml)
+  endif()
+endif()
