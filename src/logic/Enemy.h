@@ -33,7 +33,6 @@ class Enemy : public ActionSprite, public TemplateEnemy {
   // skill ("CommonKill"). A second call asserts "had init" and fails. The
   // armature may be missing (logged): the enemy still fights.
   bool init() override;
-  using Box2dSprite::initArmature;
   // The "Model" armature scaled by "ModelScale" when positive, its movement
   // events routed to animationEvent. False, logged, when not loaded.
   using Box2dSprite::initArmature;

@@ -17,7 +17,7 @@ constexpr int kTouchEnded = static_cast<int>(engine::ui::Widget::TouchEventType:
 NoticeDialog* NoticeDialog::create(const std::string& title, const std::string& text, Choice first,
                                    std::optional<Choice> second) {
   auto* dialog = new NoticeDialog();
-  if (dialog->init(title, text, std::move(first), std::move(second))) {
+  if (dialog->initNotice(title, text, std::move(first), std::move(second))) {
     dialog->autorelease();
     return dialog;
   }
@@ -33,7 +33,7 @@ NoticeDialog* NoticeDialog::show(engine::Node* parent, const std::string& title,
   return dialog;
 }
 
-bool NoticeDialog::init(const std::string& title, const std::string& text, Choice first,
+bool NoticeDialog::initNotice(const std::string& title, const std::string& text, Choice first,
                         std::optional<Choice> second) {
   if (!initDialog(kLayoutFile)) {
     WF_LOG_ERROR(kTag, "notices need \"%s\"", kLayoutFile);

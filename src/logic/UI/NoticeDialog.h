@@ -38,7 +38,7 @@ class NoticeDialog : public ModalDialog {
   void onEnter() override;
 
  private:
-  bool init(const std::string& title, const std::string& text, Choice first, std::optional<Choice> second);
+  bool initNotice(const std::string& title, const std::string& text, Choice first, std::optional<Choice> second);
   void choose(engine::Ref* sender, int type, const Choice& choice);
 
   Choice first_, second_;

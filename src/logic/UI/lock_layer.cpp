@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
@@ -25,6 +26,7 @@ bool lock_layer::init() {
   // Without a cancel button the dialog would hold the screen for good.
   if (!yes_ || !cancel || !panel_ || !mask_) return false;
   cancel->addTouchEventListener([this](engine::Ref* sender, int event) { btnCancelCallback(sender, event); });
+  BackKey::bind(this, cancel);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "logic/Equipment.h"
 #include "logic/Item.h"
 #include "logic/UI/ArsenalTexts.h"
+#include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
 #include "logic/Weapon.h"
 
@@ -72,6 +73,7 @@ bool weapon_info_layer::init(const SItemInfo& info) {
   before_->addTouchEventListener([this](engine::Ref* sender, int event) { go_beforeCallback(sender, event); });
   next_->addTouchEventListener([this](engine::Ref* sender, int event) { go_nextCallback(sender, event); });
   close->addTouchEventListener([this](engine::Ref* sender, int event) { rePlayCallback(sender, event); });
+  BackKey::bind(this, close);
 
   if (auto* weapon = dynamic_cast<Weapon*>(info.object.get())) initWeapon(*weapon);
   else if (auto* equipment = dynamic_cast<Equipment*>(info.object.get())) initEquip(*equipment);
