@@ -25,6 +25,7 @@
 #include "logic/TeachLayer.h"
 #include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
+#include "logic/ResultScreens.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/RewardScreens.h"
 #include "logic/UI/TitleScreens.h"
@@ -52,6 +53,7 @@ void registerScreens() {
   registerRewardScreens();
   registerMapScreens();
   registerBattleScreens();
+  registerResultScreens();
 }
 
 // Tells the player why the game cannot start: the data file is missing, or

@@ -314,7 +314,7 @@ void BattleLayer::pasue() {
   for (Enemy* enemy : enemys_) enemy->pause();
 }
 
-void BattleLayer::resume() {
+void BattleLayer::resumeFight() {
   if (carriage_) carriage_->resume();
   if (hero_) hero_->resume();
   engine::Layer::resume();

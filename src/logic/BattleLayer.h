@@ -128,7 +128,8 @@ class BattleLayer : public engine::Layer, public BattleUILayerDelegate {
   virtual bool isCarriageStanding() const;
   Enemylist* getEnemylist() const { return enemyList_.get(); }
   Enemy* getEndEnemy() const { return endEnemy_; }
-  int getComboCount() const { return comboCount_; }
+  // Kills in the current combo, as the battle UI shows it.
+  virtual int getComboCount() const { return comboCount_; }
   int getMoney() const { return money_; }
   const SGameResultInfo& getResultInfo() const { return resultInfo_; }
   float getSpawnPeriod() const { return spawnPeriod_; }
@@ -155,9 +156,10 @@ class BattleLayer : public engine::Layer, public BattleUILayerDelegate {
   void endEnemyEnter();
   // A coin of a dying enemy reached the hero.
   void enemyGainMoney(int amount);
-  // Freezes (or thaws) the battle: the layer, the carriage, the hero, the enemies.
-  void pasue();
-  void resume();
+  // Freezes and thaws the fight (the layer, the carriage, the hero, the
+  // enemies) around the super skill's banners and the tutorial.
+  virtual void pasue();
+  virtual void resumeFight();
 
   void onAimingChanged(BattleUILayer* layer, Aiming* aiming) override;
   void onAimingShown(BattleUILayer* layer, Aiming* aiming) override;

@@ -11,6 +11,7 @@
 #include "engine/app/Scene.h"
 #include "engine/app/Transition.h"
 #include "engine/base/Log.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Layout.h"
@@ -89,6 +90,11 @@ void PauseUILayer::onEnter() {
   // start (the super skill's intro, the hero's death, the victory) under an
   // opening panel.
   freezeScene();
+  // The panel slides in real time even during the victory's slow motion;
+  // the world's pace comes back with the world.
+  engine::Scheduler& scheduler = engine::Director::getInstance()->getScheduler();
+  savedTimeScale_ = scheduler.getTimeScale();
+  scheduler.setTimeScale(1.0f);
 
   const engine::Vec2 home = panel_->getPosition();
   panel_->setPosition(home + engine::Vec2(0.0f, kPanelLift));
@@ -98,9 +104,16 @@ void PauseUILayer::onEnter() {
                                              engine::DelayTime::create(0.1f),
                                              engine::CallFunc::create([this] { aniCallBack(); })}));
   AdsMgr::getInstance()->javaShowMyAdOnGift();
+  engine::defaultKeyDispatcher().addListener(this, [this](const std::string& key) { return onKey(key); });
+}
+
+bool PauseUILayer::onKey(const std::string& key) {
+  if (key == "back") rePlayCallback(nullptr, kTouchEnded);
+  return true;
 }
 
 void PauseUILayer::onExit() {
+  engine::defaultKeyDispatcher().removeListener(this);
   thawScene();
   Layer::onExit();
 }
@@ -133,8 +146,9 @@ void PauseUILayer::thawScene() {
 
 void PauseUILayer::aniCallBack() { engine::Director::getInstance()->pause(); }
 
-void PauseUILayer::close() {
+void PauseUILayer::resumeBattle() {
   engine::Director::getInstance()->resume();
+  engine::Director::getInstance()->getScheduler().setTimeScale(savedTimeScale_);
   thawScene();
   removeFromParent();
 }
@@ -143,7 +157,7 @@ void PauseUILayer::rePlayCallback(engine::Ref* sender, int type) {
   Game::BtnTouchBegin(sender, type);
   if (type != kTouchEnded) return;
   playClick();
-  close();
+  resumeBattle();
 }
 
 void PauseUILayer::reEndCallback(engine::Ref* sender, int type) {
@@ -158,7 +172,7 @@ void PauseUILayer::reEndCallback(engine::Ref* sender, int type) {
   engine::Scene* map = BigMapUILayer::createScene();
   if (!map) {
     WF_LOG_ERROR(kTag, "the world map could not be built; the battle goes on");
-    close();
+    resumeBattle();
     return;
   }
   director->replaceScene(engine::TransitionFade::create(kFadeSeconds, map));

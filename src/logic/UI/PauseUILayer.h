@@ -3,6 +3,7 @@
 // resumes, quits to the world map, or switches all sound on or off.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -48,6 +49,9 @@ class PauseUILayer : public engine::Layer {
   void muisicONOFF(bool on);
   // The slide has landed: pause the main loop.
   void aniCallBack();
+  // Resumes the main loop and the frozen battle, then leaves (the resume
+  // button, Escape, or the battle ending under the panel).
+  void resumeBattle();
 
   engine::ui::UILayer* getInnerLayer() const { return uiLayer_.get(); }
 
@@ -55,8 +59,8 @@ class PauseUILayer : public engine::Layer {
   PauseUILayer() = default;
   void freezeScene();
   void thawScene();
-  // Resumes the main loop and the frozen nodes, then leaves.
-  void close();
+  // While open it answers every key: Escape resumes, the battle's keys wait.
+  bool onKey(const std::string& key);
 
   engine::RefPtr<engine::ui::UILayer> uiLayer_;
   engine::ui::Widget* panel_ = nullptr;  // "panel_ani"
@@ -65,4 +69,5 @@ class PauseUILayer : public engine::Layer {
   // The nodes this panel paused (those already paused, e.g. by the
   // tutorial, are left alone and stay paused after it).
   std::vector<engine::RefPtr<engine::Node>> frozen_;
+  float savedTimeScale_ = 1.0f;
 };
