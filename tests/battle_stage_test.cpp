@@ -179,7 +179,7 @@ TEST_F(BattleStageTest, TheEndEnemysDeathSlowsThreeRealSecondsThenWinsAndSettles
     frames(1);
     ++slowFrames;
   }
-  EXPECT_NEAR(slowFrames / 60.0f, 3.0f, 0.1f) << "real seconds, whatever the time scale";
+  EXPECT_NEAR(static_cast<float>(slowFrames) / 60.0f, 3.0f, 0.1f) << "real seconds, whatever the time scale";
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
   EXPECT_TRUE(battle->isStageEnded());
   EXPECT_TRUE(battle->getEnemys().empty());

@@ -20,6 +20,7 @@ class WeaponCDAnimation : public engine::Armature {
   // Null when the "chilun" armature data is not loaded.
   static WeaponCDAnimation* create();
   const char* getClassName() const override { return "WeaponCDAnimation"; }
+  using engine::Armature::init;
   bool init() override;
 
   virtual bool getIsShown() const { return isShown_; }
