@@ -367,6 +367,30 @@ TEST_F(UplevelTest, InformationPagesStopAtBothEnds) {
   }
 }
 
+TEST_F(UplevelTest, ATutorialStepWithNothingToPressEndsUnseen) {
+  // Step 62 leads to the gear page and step 63 to upgrading its first piece,
+  // which is not owned yet: the step ends instead of holding the screen.
+  ASSERT_TRUE(Player::getInstance()->getEquipments().empty());
+  Player::getInstance()->setGuideSN(62);
+  TeachLayer::TeachLayerRelease();
+  show();
+  openTab(13);
+  TeachLayer* teach = TeachLayer::getInstance();
+  EXPECT_EQ(teach->getParent(), nullptr);
+  EXPECT_EQ(teach->getCurrTeachStep(), 71);
+  EXPECT_EQ(storedProfile()["GuideSN"].asInt(), 71);
+
+  // With the weapon page's rifle to upgrade, step 23 is shown over the screen.
+  Player::getInstance()->setGuideSN(22);
+  TeachLayer::TeachLayerRelease();
+  show();
+  openTab(14);
+  teach = TeachLayer::getInstance();
+  EXPECT_EQ(teach->getCurrTeachStep(), 23);
+  EXPECT_EQ(teach->getParent(), screen());
+  teach->removeFromParent();
+}
+
 TEST_F(UplevelTest, BackReturnsToTheMapWhereItWasScrolled) {
   uplevel* up = show();
   ASSERT_NE(up, nullptr);
