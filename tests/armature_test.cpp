@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "support/ScratchResourceRoot.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -105,11 +107,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class ArmatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("wf_armature_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_);
-    savedRoot_ = FileUtils::getInstance()->getResourceRoot();
-    FileUtils::getInstance()->setResourceRoot(root_.string());
+    resources_.emplace("wf-armature");
+    ASSERT_TRUE(resources_->ok());
+    root_ = resources_->path();
     write(kSheet, kSheetText);
     write(kFile, kHero);
     log::setSink([this](LogLevel level, const std::string&, const std::string& text) {
@@ -120,9 +120,7 @@ class ArmatureTest : public ::testing::Test {
   void TearDown() override {
     manager().purge();
     log::setSink({});
-    FileUtils::getInstance()->setResourceRoot(savedRoot_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    resources_.reset();
   }
 
   static ArmatureDataManager& manager() { return *ArmatureDataManager::getInstance(); }
@@ -160,8 +158,8 @@ class ArmatureTest : public ::testing::Test {
     return false;
   }
 
+  std::optional<ScratchResourceRoot> resources_;
   fs::path root_;
-  std::string savedRoot_;
   std::vector<std::string> errors_;
 };
 

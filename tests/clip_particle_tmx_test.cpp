@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/TexturedStrip.h"
 #include "support/SceneHarness.h"
-#include "support/TempDir.h"
+#include "support/ScratchResourceRoot.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -66,11 +67,9 @@ void fillRect(SDL_Surface* s, int x, int y, int w, int h, Rgb c, int alpha = 255
 class ClipParticleTmxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path made = makeTempDir("wf-clip");
-    ASSERT_FALSE(made.empty());
-    root_ = fs::canonical(made);
-    savedRoot_ = FileUtils::getInstance()->getResourceRoot();
-    FileUtils::getInstance()->setResourceRoot(root_.string());
+    resources_.emplace("wf-clip");
+    ASSERT_TRUE(resources_->ok());
+    root_ = resources_->path();
     log::setSink([this](LogLevel l, const std::string&, const std::string& text) {
       if (l == LogLevel::Error) errors_.push_back(text);
     });
@@ -82,14 +81,11 @@ class ClipParticleTmxTest : public ::testing::Test {
     harness_.reset();
     renderer_.reset();
     log::setSink({});
-    FileUtils::getInstance()->setResourceRoot(savedRoot_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    resources_.reset();
   }
 
   void write(const std::string& name, const std::string& text) {
-    fs::create_directories((root_ / name).parent_path());
-    std::ofstream(root_ / name, std::ios::binary) << text;
+    resources_->write(name, text);
   }
   void writePng(const std::string& name, SDL_Surface* surface) {
     fs::create_directories((root_ / name).parent_path());
@@ -136,8 +132,8 @@ class ClipParticleTmxTest : public ::testing::Test {
     return *harness_;
   }
 
+  std::optional<ScratchResourceRoot> resources_;
   fs::path root_;
-  std::string savedRoot_;
   std::vector<std::string> errors_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<SceneHarness> harness_;

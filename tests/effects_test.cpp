@@ -22,6 +22,7 @@
 #include "engine/render/Triangulation.h"
 #include "engine/scene/Node.h"
 #include "support/LogCapture.h"
+#include "support/OffscreenFixture.h"
 
 using namespace engine;
 
@@ -57,42 +58,13 @@ SDL_Surface* makeGrid(int cellW, int cellH, int cols, int rows, const std::vecto
   return s;
 }
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public OffscreenFixture<200, 200> {
  protected:
-  static constexpr int kW = 200, kH = 200;
-
-  void SetUp() override {
-    renderer_ = Renderer::createOffscreen(kW, kH);
-    ASSERT_TRUE(renderer_);
-    renderer_->setDesignResolution(kW, kH);
-    pool_ = std::make_unique<AutoreleasePool>();
-    root_ = Node::create();
-  }
-  void TearDown() override {
-    root_ = nullptr;
-    pool_.reset();
-    renderer_.reset();
-  }
-
-  void render() {
-    renderer_->beginFrame(kBlack);
-    renderer_->drawScene(root_.get());
-    renderer_->endFrame();
-  }
-  // The design pixel whose lower-left corner is (x, y).
-  Color4B probe(float x, float y) const {
-    return renderer_->readPixel(static_cast<int>(std::floor(x)), kH - 1 - static_cast<int>(std::floor(y)));
-  }
-
   Texture2D* texture(SDL_Surface* surface) {
     Texture2D* t = Texture2D::createWithSurface(surface, "generated");
     SDL_FreeSurface(surface);
     return t;
   }
-
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<AutoreleasePool> pool_;
-  RefPtr<Node> root_;
 };
 
 // ---- Scale9Sprite ----

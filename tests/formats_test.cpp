@@ -21,7 +21,7 @@
 #include "engine/formats/SpriteSheet.h"
 #include "engine/formats/TileMap.h"
 #include "engine/platform/FileUtils.h"
-#include "support/TempDir.h"
+#include "support/ScratchResourceRoot.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -616,28 +616,15 @@ TEST_F(TileMapTest, RefusesBrokenMaps) {
 class FormatFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path made = makeTempDir("wf-formats");
-    ASSERT_FALSE(made.empty());
-    root_ = fs::canonical(made);
-    savedRoot_ = FileUtils::getInstance()->getResourceRoot();
-    FileUtils::getInstance()->setResourceRoot(root_.string());
+    ASSERT_TRUE(resources_.ok());
     log::setSink([this](LogLevel l, const std::string&, const std::string& text) {
       if (l == LogLevel::Error) errors_.push_back(text);
     });
   }
-  void TearDown() override {
-    log::setSink({});
-    FileUtils::getInstance()->setResourceRoot(savedRoot_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  void write(const std::string& name, const std::string& text) {
-    fs::create_directories((root_ / name).parent_path());
-    std::ofstream(root_ / name, std::ios::binary) << text;
-  }
+  void TearDown() override { log::setSink({}); }
+  void write(const std::string& name, const std::string& text) { resources_.write(name, text); }
 
-  fs::path root_;
-  std::string savedRoot_;
+  ScratchResourceRoot resources_{"wf-formats"};
   std::vector<std::string> errors_;
 };
 

@@ -27,6 +27,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include "support/LogCapture.h"
+#include "support/OffscreenFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -45,28 +46,8 @@ struct Ink {
   int width() const { return maxX - minX + 1; }
 };
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public OffscreenFixture<320, 160> {
  protected:
-  static constexpr int kW = 320, kH = 160;
-
-  void SetUp() override {
-    renderer_ = Renderer::createOffscreen(kW, kH);
-    ASSERT_TRUE(renderer_);
-    renderer_->setDesignResolution(kW, kH);
-    pool_ = std::make_unique<AutoreleasePool>();
-    root_ = Node::create();
-  }
-  void TearDown() override {
-    root_ = nullptr;
-    pool_.reset();
-    renderer_.reset();
-  }
-
-  void render() {
-    renderer_->beginFrame(Color4B::BLACK);
-    renderer_->drawScene(root_.get());
-    renderer_->endFrame();
-  }
   // The design pixel whose lower-left corner is (x, y).
   Color4B probe(int x, int y) const { return renderer_->readPixel(x, kH - 1 - y); }
 
@@ -98,10 +79,6 @@ class LabelTest : public ::testing::Test {
     root_->addChild(label);
     return label;
   }
-
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<AutoreleasePool> pool_;
-  RefPtr<Node> root_;
 };
 
 TEST_F(LabelTest, SizeFollowsTextAndLines) {

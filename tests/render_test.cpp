@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "support/ScratchResourceRoot.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -51,11 +54,9 @@ constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255,
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("wf_render_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_);
-    savedRoot_ = FileUtils::getInstance()->getResourceRoot();
-    FileUtils::getInstance()->setResourceRoot(root_.string());
+    resources_.emplace("wf-render");
+    ASSERT_TRUE(resources_->ok());
+    root_ = resources_->path();
     renderer_ = Renderer::createOffscreen(960, 640);
     ASSERT_NE(renderer_, nullptr);
     ASSERT_EQ(Renderer::getCurrent(), renderer_.get());
@@ -66,9 +67,7 @@ class RenderTest : public ::testing::Test {
     scene_.reset();
     pool_.reset();
     renderer_.reset();
-    FileUtils::getInstance()->setResourceRoot(savedRoot_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    resources_.reset();
   }
 
   // A picture in the resource root; `pixel` gets image coordinates (top-left origin).
@@ -107,8 +106,8 @@ class RenderTest : public ::testing::Test {
   // The pixel whose design-space bottom-left corner is (x, y).
   Color4B at(int x, int y) const { return renderer_->readPixel(x, 639 - y); }
 
+  std::optional<ScratchResourceRoot> resources_;
   fs::path root_;
-  std::string savedRoot_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<AutoreleasePool> pool_ = std::make_unique<AutoreleasePool>();
   RefPtr<Node> scene_;
@@ -439,12 +438,30 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
     if (level == LogLevel::Error) lines.push_back(text);
   });
   std::ofstream(root_ / "garbage.png") << "not a picture";
-  for (const char* file : {"nowhere.png", "garbage.png"}) {
+  // A small file that declares 30000 x 30000 pixels is refused before decoding.
+  writeSolid("huge.png", 1, 1, Color4B{1, 2, 3, 255});
+  {
+    std::fstream f(root_ / "huge.png", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(16);
+    const char size[8] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
+    f.write(size, sizeof size);
+  }
+  // Cut short: the decoder would read on past the end of its input.
+  writeSolid("whole.png", 4, 4, Color4B{1, 2, 3, 255});
+  {
+    std::ifstream in(root_ / "whole.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(root_ / "cut.png", std::ios::binary) << whole.substr(0, whole.size() - 20);
+  }
+  for (const char* file : {"nowhere.png", "garbage.png", "huge.png", "cut.png"}) {
     SCOPED_TRACE(file);
     lines.clear();
     EXPECT_EQ(TextureCache::getInstance()->addImage(file), nullptr);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find(file), std::string::npos);
+    if (std::string(file) == "huge.png") {
+      EXPECT_NE(lines[0].find("30000x30000"), std::string::npos) << lines[0];
+    }
     EXPECT_EQ(Sprite::create(file), nullptr);
   }
   EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);

@@ -572,9 +572,8 @@ TEST_F(RewardsTest, EachDialogOpensAsAScreenOverTheTitlePicture) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    engine::Scene* scene = engine::screens::create(c.screen, "");
+    engine::Scene* scene = harness_->showScreen(c.screen);
     ASSERT_NE(scene, nullptr);
-    harness_->show(scene);
     harness_->stepSeconds(1.1f);
     EXPECT_NE(findDialog(scene, c.dialog, findDialog), nullptr);
     screenshot(std::string("screen-") + c.screen + ".png");

@@ -110,18 +110,8 @@ class TitleTest : public ::testing::Test {
   }
 
   // Shows a new title scene and lets it settle.
-  startUILayer* showTitle() {
-    engine::Scene* scene = engine::screens::create("title", "");
-    EXPECT_NE(scene, nullptr);
-    if (!scene) return nullptr;
-    harness_->show(scene);
-    return title();
-  }
-  startUILayer* title() {
-    engine::Scene* scene = harness_->director().getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<startUILayer*>(scene->getChildren().front());
-  }
+  startUILayer* showTitle() { return harness_->showScreen("title") ? title() : nullptr; }
+  startUILayer* title() { return harness_->screenLayer<startUILayer>(); }
   engine::Node* child(const std::string& name) { return harness_->find(name); }
   engine::Node* byTag(engine::Node* node, int tag) {
     if (node->getTag() == tag) return node;
@@ -141,14 +131,7 @@ class TitleTest : public ::testing::Test {
 
   template <class T>
   T* dialog() {
-    return dynamic_cast<T*>(findClass(harness_->director().getRunningScene(), typeid(T)));
-  }
-  static engine::Node* findClass(engine::Node* node, const std::type_info& type) {
-    if (!node) return nullptr;
-    if (typeid(*node) == type) return node;
-    for (engine::Node* c : node->getChildren())
-      if (engine::Node* hit = findClass(c, type)) return hit;
-    return nullptr;
+    return harness_->findOfType<T>();
   }
   // Opens the settings and waits for the panel to land.
   settingLayer* openSettings() {

@@ -153,7 +153,7 @@ void LuaHelper::forgetUsertype(void* object) {
   if (instanceSlot() && instanceSlot()->state_) LuaBinding::forgetObject(instanceSlot()->state_.get(), object);
 }
 
-LuaHelper::LuaHelper() : state_(luaL_newstate()) {
+LuaHelper::LuaHelper() : state_(limits_.newState()) {
   lua_State* L = state_.get();
   if (!L) {
     WF_LOG_ERROR(kTag, "cannot create the Lua interpreter; script rules are unavailable");
@@ -235,6 +235,7 @@ Json::Value LuaHelper::executeGlobalFunction(const char* name, int numArgs) {
     handler = base + 1;
   }
 
+  limits_.startCall(L);
   if (lua_pcall(L, numArgs, 1, handler) != LUA_OK) {
     WF_LOG_ERROR(kTag, "error in \"%s\": %s", name, plainText(L, -1).c_str());
     lua_settop(L, base);
@@ -276,6 +277,7 @@ bool LuaHelper::runScript(const std::string& text, const std::string& chunkName)
     lua_settop(L, base);
     return false;
   }
+  limits_.startCall(L);
   if (lua_pcall(L, 0, 0, handler) != LUA_OK) {
     WF_LOG_ERROR(kTag, "error running \"%s\": %s", chunkName.c_str(), plainText(L, -1).c_str());
     lua_settop(L, base);

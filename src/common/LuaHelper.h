@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/LuaBinding.h"
+#include "common/LuaLimits.h"
 
 class LuaHelper {
  public:
@@ -62,5 +63,7 @@ class LuaHelper {
   struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
   };
+  // Declared first: the interpreter allocates through it until it is closed.
+  LuaLimits limits_;
   std::unique_ptr<lua_State, StateCloser> state_;
 };

@@ -3,6 +3,7 @@
 #include "logic/UI/BigWorldTipsLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -168,39 +169,35 @@ bool BigWorldTipsLayer::init(int sn) {
 }
 
 void BigWorldTipsLayer::showAward(engine::ui::UILayer* uiLayer, const TemplateScene& stage) {
-  // Found in order; the panels and unlock frames start hidden. A missing one
-  // ends the previews with what was filled so far.
-  const auto need = [uiLayer](const char* name, bool hide) -> Widget* {
-    Widget* widget = uiLayer->getWidgetByName(name);
-    if (!widget) {
-      WF_ASSERT(false, (std::string("invalid ") + name + " BigWorldTips ").c_str());
-      return nullptr;
-    }
-    if (hide) widget->setVisible(false);
-    return widget;
+  // The widgets the previews fill, found in this order; the panels and the
+  // unlock frames start hidden. A missing one ends the previews with what
+  // was hidden so far.
+  enum Required { Row, PanelUnlock, GridWeapon, WeaponIcon, GridEquip, EquipIcon, PanelItem, GridItem1, ItemIcon1,
+                  GridItem2, ItemIcon2, kRequiredCount };
+  static constexpr struct {
+    const char* name;
+    bool startsHidden;
+  } kRequired[kRequiredCount] = {
+      {"cenerLayer", false},  {"panelUnlock", true},  {"grid_weapon", true}, {"weapon", false},
+      {"grid_equip", true},   {"equip", false},       {"panelItem", true},   {"grid_item_1", false},
+      {"item1", false},       {"grid_item_2", false}, {"item2", false},
   };
-  Widget* row = need("cenerLayer", false);
-  if (!row) return;
-  Widget* panelUnlock = need("panelUnlock", true);
-  if (!panelUnlock) return;
-  Widget* gridWeapon = need("grid_weapon", true);
-  if (!gridWeapon) return;
-  Widget* weapon = need("weapon", false);
-  if (!weapon) return;
-  Widget* gridEquip = need("grid_equip", true);
-  if (!gridEquip) return;
-  Widget* equip = need("equip", false);
-  if (!equip) return;
-  Widget* panelItem = need("panelItem", true);
-  if (!panelItem) return;
-  Widget* gridItem1 = need("grid_item_1", false);
-  if (!gridItem1) return;
-  Widget* item1 = need("item1", false);
-  if (!item1) return;
-  Widget* gridItem2 = need("grid_item_2", false);
-  if (!gridItem2) return;
-  Widget* item2 = need("item2", false);
-  if (!item2) return;
+  std::array<Widget*, kRequiredCount> found{};
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    found[i] = uiLayer->getWidgetByName(kRequired[i].name);
+    if (!found[i]) {
+      WF_ASSERT(false, (std::string("invalid ") + kRequired[i].name + " BigWorldTips ").c_str());
+      return;
+    }
+    if (kRequired[i].startsHidden) found[i]->setVisible(false);
+  }
+  Widget* const row = found[Row];
+  Widget* const panelUnlock = found[PanelUnlock];
+  Widget* const gridWeapon = found[GridWeapon];
+  Widget* const weapon = found[WeaponIcon];
+  Widget* const gridEquip = found[GridEquip];
+  Widget* const equip = found[EquipIcon];
+  Widget* const panelItem = found[PanelItem];
 
   const TemplateMgr* mgr = TemplateMgr::getInstance();
   if (!mgr) return;  // logged by the registry
@@ -229,7 +226,7 @@ void BigWorldTipsLayer::showAward(engine::ui::UILayer* uiLayer, const TemplateSc
   const struct {
     Widget* image;
     Widget* grid;
-  } slots[] = {{item1, gridItem1}, {item2, gridItem2}};
+  } slots[] = {{found[ItemIcon1], found[GridItem1]}, {found[ItemIcon2], found[GridItem2]}};
   for (std::size_t i = 0; i < std::size(slots) && i < stage.gainItems.size(); ++i) {
     const int itemSN = stage.gainItems[i].item;
     if (itemSN > 0) {

@@ -22,20 +22,8 @@ Pcm finish(std::vector<float> samples, float peak) { return finishEffect(std::mo
 
 Pcm click() {
   std::vector<float> out = silence(0.07);
-  VoiceSpec tick;
-  tick.pitch = Sweep{1900, 1100, 0.012, true};
-  tick.envelope = {0.0005, 0.035, 0.0, 0.01};
-  tick.gate = 0.03;
-  mixAt(out, renderVoice(tick), 0);
-  VoiceSpec knock;
-  knock.wave = Wave::Noise;
-  knock.pitch = Sweep::hold(0);
-  knock.envelope = {0.0003, 0.012, 0.0, 0.005};
-  knock.gate = 0.008;
-  knock.cutoff = Sweep::hold(4500);
-  knock.gain = 0.6;
-  knock.seed = 11;
-  mixAt(out, renderVoice(knock), 0);
+  mixAt(out, renderVoice(tone(Wave::Sine, Sweep{1900, 1100, 0.012, true}, {0.0005, 0.035, 0.0, 0.01}, 0.03)), 0);
+  mixAt(out, renderVoice(noise({0.0003, 0.012, 0.0, 0.005}, 0.008, Sweep::hold(4500), 11, 0.6)), 0);
   return finish(std::move(out), kQuiet);
 }
 
@@ -64,20 +52,8 @@ Pcm coin() {
 
 Pcm shot() {
   std::vector<float> dry = silence(0.3);
-  VoiceSpec blast;
-  blast.wave = Wave::Noise;
-  blast.pitch = Sweep::hold(0);
-  blast.envelope = {0.0005, 0.16, 0.0, 0.06};
-  blast.gate = 0.1;
-  blast.cutoff = Sweep{9000, 500, 0.16, true};
-  blast.seed = 21;
-  mixAt(dry, renderVoice(blast), 0);
-  VoiceSpec thump;
-  thump.pitch = Sweep{170, 50, 0.1, true};
-  thump.envelope = {0.0008, 0.16, 0.0, 0.04};
-  thump.gate = 0.12;
-  thump.gain = 0.9;
-  mixAt(dry, renderVoice(thump), 0);
+  mixAt(dry, renderVoice(noise({0.0005, 0.16, 0.0, 0.06}, 0.1, Sweep{9000, 500, 0.16, true}, 21)), 0);
+  mixAt(dry, renderVoice(tone(Wave::Sine, Sweep{170, 50, 0.1, true}, {0.0008, 0.16, 0.0, 0.04}, 0.12, 0.9)), 0);
   // One canyon echo, quieter and duller than the shot.
   std::vector<float> out = silence(0.55);
   mixAt(out, dry, 0);
@@ -91,20 +67,8 @@ Pcm shot() {
 
 Pcm explosion() {
   std::vector<float> out = silence(1.7);
-  VoiceSpec roar;
-  roar.wave = Wave::Noise;
-  roar.pitch = Sweep::hold(0);
-  roar.envelope = {0.004, 2.2, 0.0, 0.4};
-  roar.gate = 1.2;
-  roar.cutoff = Sweep{3200, 140, 1.3, true};
-  roar.seed = 31;
-  mixAt(out, renderVoice(roar), 0);
-  VoiceSpec boom;
-  boom.pitch = Sweep{95, 28, 0.7, true};
-  boom.envelope = {0.002, 1.4, 0.0, 0.3};
-  boom.gate = 0.8;
-  boom.gain = 1.1;
-  mixAt(out, renderVoice(boom), 0);
+  mixAt(out, renderVoice(noise({0.004, 2.2, 0.0, 0.4}, 1.2, Sweep{3200, 140, 1.3, true}, 31)), 0);
+  mixAt(out, renderVoice(tone(Wave::Sine, Sweep{95, 28, 0.7, true}, {0.002, 1.4, 0.0, 0.3}, 0.8, 1.1)), 0);
   VoiceSpec debris;
   debris.wave = Wave::Noise;
   debris.pitch = Sweep{2400, 300, 1.0, true};  // held noise: crackle that slows down
@@ -120,20 +84,8 @@ Pcm explosion() {
 
 Pcm hit() {
   std::vector<float> out = silence(0.2);
-  VoiceSpec body;
-  body.pitch = Sweep{240, 70, 0.08, true};
-  body.envelope = {0.0008, 0.1, 0.0, 0.03};
-  body.gate = 0.08;
-  mixAt(out, renderVoice(body), 0);
-  VoiceSpec smack;
-  smack.wave = Wave::Noise;
-  smack.pitch = Sweep::hold(0);
-  smack.envelope = {0.0005, 0.06, 0.0, 0.02};
-  smack.gate = 0.04;
-  smack.cutoff = Sweep{3000, 600, 0.06, true};
-  smack.gain = 0.7;
-  smack.seed = 41;
-  mixAt(out, renderVoice(smack), 0);
+  mixAt(out, renderVoice(tone(Wave::Sine, Sweep{240, 70, 0.08, true}, {0.0008, 0.1, 0.0, 0.03}, 0.08)), 0);
+  mixAt(out, renderVoice(noise({0.0005, 0.06, 0.0, 0.02}, 0.04, Sweep{3000, 600, 0.06, true}, 41, 0.7)), 0);
   return finish(std::move(out), kNormal);
 }
 
@@ -169,16 +121,8 @@ Pcm victory() {
   for (int i = 0; i < 5; ++i)
     mixAt(out, strings(note(chord[i]), 1.2, 1.0f), top + static_cast<long>(samplesFor(i * 0.012)), 0.6f);
   // A cymbal swell under the held chord.
-  VoiceSpec cymbal;
-  cymbal.wave = Wave::Noise;
-  cymbal.pitch = Sweep::hold(0);
-  cymbal.envelope = {0.003, 1.2, 0.0, 0.6};
-  cymbal.gate = 1.0;
-  cymbal.gain = 0.15;
-  cymbal.seed = 52;
-  std::vector<float> wash = renderVoice(cymbal);
-  LowPass low(kSampleRate, 5000);
-  for (float& s : wash) s -= low.process(s);
+  std::vector<float> wash = renderVoice(noise({0.003, 1.2, 0.0, 0.6}, 1.0, Sweep::hold(0), 52, 0.15));
+  highPass(wash, 5000);
   mixAt(out, wash, top);
   return finish(std::move(out), kNormal);
 }

@@ -28,21 +28,12 @@ Instrument guitar(double brightness, uint64_t seed) {
 
 Instrument bass() {
   return [](double freq, double gate, float velocity) {
-    VoiceSpec body;
-    body.wave = Wave::Triangle;
-    body.pitch = Sweep::hold(freq);
-    body.envelope = {0.004, 0.35, 0.55, 0.06};
-    body.gate = gate;
-    body.gain = 0.9 * velocity;
-    std::vector<float> out = renderVoice(body);
+    std::vector<float> out =
+        renderVoice(tone(Wave::Triangle, Sweep::hold(freq), {0.004, 0.35, 0.55, 0.06}, gate, 0.9 * velocity));
     // A dull square thump on top gives the note its pluck.
-    VoiceSpec thump;
-    thump.wave = Wave::Square;
-    thump.pitch = Sweep::hold(freq);
-    thump.envelope = {0.002, 0.08, 0.0, 0.02};
-    thump.gate = std::min(gate, 0.1);
+    VoiceSpec thump = tone(Wave::Square, Sweep::hold(freq), {0.002, 0.08, 0.0, 0.02}, std::min(gate, 0.1),
+                           0.35 * velocity);
     thump.cutoff = Sweep{900, 300, 0.08, true};
-    thump.gain = 0.35 * velocity;
     mixAt(out, renderVoice(thump), 0);
     return out;
   };
@@ -112,34 +103,16 @@ Instrument brass() {
 
 Instrument kick() {
   return [](double, double, float velocity) {
-    VoiceSpec body;
-    body.wave = Wave::Sine;
-    body.pitch = Sweep{150, 45, 0.11, true};
-    body.envelope = {0.001, 0.28, 0.0, 0.04};
-    body.gate = 0.22;
-    body.gain = 1.0 * velocity;
-    return renderVoice(body);
+    return renderVoice(tone(Wave::Sine, Sweep{150, 45, 0.11, true}, {0.001, 0.28, 0.0, 0.04}, 0.22, 1.0 * velocity));
   };
 }
 
 Instrument snare(uint64_t seed) {
   auto counter = seedCounter(seed);
   return [=](double, double, float velocity) {
-    VoiceSpec rattle;
-    rattle.wave = Wave::Noise;
-    rattle.pitch = Sweep::hold(0);
-    rattle.envelope = {0.001, 0.16, 0.0, 0.04};
-    rattle.gate = 0.14;
-    rattle.cutoff = Sweep{7000, 3500, 0.15, true};
-    rattle.gain = 0.55 * velocity;
-    rattle.seed = (*counter)++;
-    std::vector<float> out = renderVoice(rattle);
-    VoiceSpec skin;
-    skin.wave = Wave::Triangle;
-    skin.pitch = Sweep{210, 160, 0.05, true};
-    skin.envelope = {0.001, 0.07, 0.0, 0.02};
-    skin.gate = 0.06;
-    skin.gain = 0.5 * velocity;
+    std::vector<float> out = renderVoice(
+        noise({0.001, 0.16, 0.0, 0.04}, 0.14, Sweep{7000, 3500, 0.15, true}, (*counter)++, 0.55 * velocity));
+    const VoiceSpec skin = tone(Wave::Triangle, Sweep{210, 160, 0.05, true}, {0.001, 0.07, 0.0, 0.02}, 0.06, 0.5 * velocity);
     mixAt(out, renderVoice(skin), 0);
     return out;
   };
@@ -148,14 +121,8 @@ Instrument snare(uint64_t seed) {
 Instrument hat(uint64_t seed) {
   auto counter = seedCounter(seed);
   return [=](double, double, float velocity) {
-    VoiceSpec hiss;
-    hiss.wave = Wave::Noise;
-    hiss.pitch = Sweep::hold(0);
-    hiss.envelope = {0.001, 0.04, 0.0, 0.015};
-    hiss.gate = 0.03;
-    hiss.gain = 0.35 * velocity;
-    hiss.seed = (*counter)++;
-    std::vector<float> out = renderVoice(hiss);
+    std::vector<float> out =
+        renderVoice(noise({0.001, 0.04, 0.0, 0.015}, 0.03, Sweep::hold(0), (*counter)++, 0.35 * velocity));
     highPass(out, 6000);
     return out;
   };
@@ -164,21 +131,9 @@ Instrument hat(uint64_t seed) {
 Instrument hoof(uint64_t seed) {
   auto counter = seedCounter(seed);
   return [=](double, double, float velocity) {
-    VoiceSpec block;
-    block.wave = Wave::Sine;
-    block.pitch = Sweep{1150, 700, 0.02, true};
-    block.envelope = {0.0008, 0.045, 0.0, 0.01};
-    block.gate = 0.03;
-    block.gain = 0.5 * velocity;
-    std::vector<float> out = renderVoice(block);
-    VoiceSpec knock;
-    knock.wave = Wave::Noise;
-    knock.pitch = Sweep::hold(0);
-    knock.envelope = {0.0005, 0.02, 0.0, 0.008};
-    knock.gate = 0.01;
-    knock.cutoff = Sweep::hold(2500);
-    knock.gain = 0.35 * velocity;
-    knock.seed = (*counter)++;
+    std::vector<float> out =
+        renderVoice(tone(Wave::Sine, Sweep{1150, 700, 0.02, true}, {0.0008, 0.045, 0.0, 0.01}, 0.03, 0.5 * velocity));
+    const VoiceSpec knock = noise({0.0005, 0.02, 0.0, 0.008}, 0.01, Sweep::hold(2500), (*counter)++, 0.35 * velocity);
     mixAt(out, renderVoice(knock), 0);
     return out;
   };
@@ -187,14 +142,8 @@ Instrument hoof(uint64_t seed) {
 Instrument shaker(uint64_t seed) {
   auto counter = seedCounter(seed);
   return [=](double, double, float velocity) {
-    VoiceSpec seeds;
-    seeds.wave = Wave::Noise;
-    seeds.pitch = Sweep::hold(0);
-    seeds.envelope = {0.012, 0.05, 0.0, 0.02};
-    seeds.gate = 0.05;
-    seeds.gain = 0.25 * velocity;
-    seeds.seed = (*counter)++;
-    std::vector<float> out = renderVoice(seeds);
+    std::vector<float> out =
+        renderVoice(noise({0.012, 0.05, 0.0, 0.02}, 0.05, Sweep::hold(0), (*counter)++, 0.25 * velocity));
     highPass(out, 4500);
     return out;
   };

@@ -1,0 +1,35 @@
+# wf_link_engine_or_game(target source): a program whose source includes no
+# game header, directly or through a shared test helper (tests/support), is
+# engine code under test and links the engine library alone; the others link
+# the game.
+set(WF_GAME_INCLUDE_REGEX "#include \"(app|common|logic|template)/")
+
+function(wf_includes_game source out)
+  file(STRINGS ${source} direct REGEX "${WF_GAME_INCLUDE_REGEX}")
+  if(direct)
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  file(STRINGS ${source} helpers REGEX "#include \"support/[A-Za-z0-9_]+\\.h\"")
+  foreach(line ${helpers})
+    string(REGEX REPLACE ".*\"(support/[A-Za-z0-9_]+\\.h)\".*" "\\1" helper "${line}")
+    set(path ${CMAKE_SOURCE_DIR}/tests/${helper})
+    if(EXISTS ${path})
+      wf_includes_game(${path} nested)
+      if(nested)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+function(wf_link_engine_or_game target source)
+  wf_includes_game(${source} game)
+  if(game)
+    target_link_libraries(${target} PRIVATE wfgame)
+  else()
+    target_link_libraries(${target} PRIVATE wfengine)
+  endif()
+endfunction()
