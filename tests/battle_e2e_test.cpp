@@ -5,8 +5,6 @@
 // the money; the same flags replay to the same dump.
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "common/CryptMgr.h"
 #include "engine/platform/UserDefault.h"
 #include "support/ContentData.h"
+#include "support/GameProcess.h"
 #include "support/StoredProfile.h"
 #include "support/TempDir.h"
 
@@ -162,17 +161,13 @@ class BattleE2ETest : public ::testing::Test {
   StageRun play(int sn, int frames, const fs::path& settings, const std::string& extra = "--autoplay") {
     const fs::path dump = dir_ / "dump.json";
     fs::remove(dump);
-    const std::string cmd = std::string(WF_BINARY_DIR) + "/wagonfire --headless " + extra + " --start battle:" +
-                            std::to_string(sn) + " --seed 7 --time " + std::to_string(kEpoch) + " --frames " +
-                            std::to_string(frames) + " --settings " + settings.string() + " --dump-state " +
-                            dump.string() + " 2>&1";
+    const GameRun game = runGameBinary("--headless " + extra + " --start battle:" + std::to_string(sn) +
+                                       " --seed 7 --time " + std::to_string(kEpoch) + " --frames " +
+                                       std::to_string(frames) + " --settings " + settings.string() +
+                                       " --dump-state " + dump.string());
     StageRun run;
-    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
-      char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.log.append(buffer, n);
-      const int raw = ::pclose(pipe);
-      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    run.status = game.status;
+    run.log = game.output;
     std::ifstream in(dump);
     std::stringstream text;
     text << in.rdbuf();

@@ -31,6 +31,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/UserDefault.h"
@@ -758,6 +759,27 @@ TEST_F(MapTest, DialogSetUpFailuresGiveNoDialog) {
   }
 }
 
+// Escape (the back key) closes the stage dialog as its close button would,
+// then takes the map back to the title as its back button does.
+TEST_F(MapTest, TheBackKeyClosesTheStageDialogThenLeavesForTheTitle) {
+  loadShippedData();
+  useShippedMap();
+  freshProfile();
+  BigMapUILayer* layer = showMap();
+  ASSERT_NE(layer, nullptr);
+  tapOn(marker(layer, 30045));
+  harness_->stepSeconds(1.1f);
+  ASSERT_NE(find<BigWorldTipsLayer>(), nullptr);
+  engine::defaultKeyDispatcher().dispatch("back");
+  harness_->stepSeconds(0.6f);
+  EXPECT_EQ(find<BigWorldTipsLayer>(), nullptr);
+  EXPECT_NE(find<BigMapUILayer>(), nullptr) << "one press closes one thing";
+  engine::defaultKeyDispatcher().dispatch("back");
+  harness_->stepSeconds(1.0f);
+  EXPECT_EQ(find<BigMapUILayer>(), nullptr);
+  EXPECT_NE(find<startUILayer>(), nullptr);
+}
+
 TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   loadShippedData();
   useShippedMap();
@@ -770,6 +792,10 @@ TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   tapOn(marker(layer, 30035));  // locked on a fresh profile
   harness_->stepSeconds(1.1f);
   EXPECT_EQ(find<BigWorldTipsLayer>(), nullptr);
+  // ... but it says which stage opens it.
+  const auto* hint = dynamic_cast<NoticeToast*>(harness_->director().getRunningScene()->getChildByName(NoticeToast::kName));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(hint->getText().find("Win " + stageName(30045) + " first"), std::string::npos) << hint->getText();
 
   tapOn(marker(layer, 30045));
   harness_->stepSeconds(1.1f);
@@ -780,6 +806,7 @@ TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   EXPECT_TRUE(inner->getWidgetByName("panelItem")->isVisible());
   EXPECT_TRUE(inner->getWidgetByName("item1")->isShownInTree());
   EXPECT_TRUE(inner->getWidgetByName("panelUnlock")->isVisible());
+  EXPECT_EQ(dynamic_cast<engine::ui::Text*>(inner->getWidgetByName("lbl_cost"))->getString().rfind("Costs ", 0), 0u);
   screenshot("map_dialog.png");
   tapOn(inner->getWidgetByName("close"));
   harness_->stepSeconds(0.5f);

@@ -21,6 +21,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "logic/BattleScene.h"
+#include "logic/BattleScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/BackKey.h"
