@@ -20,6 +20,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -344,6 +345,21 @@ TEST_F(BattleHudTest, ResumeGivesTheSlowMotionBack) {
   harness_->stepSeconds(0.6f);
   pause->rePlayCallback(nullptr, 2);
   EXPECT_EQ(scheduler.getTimeScale(), 0.25f);
+}
+
+TEST_F(BattleHudTest, ThePanelDarkensTheBattleBehindIt) {
+  auto* scene = engine::Scene::create();
+  scene->addChild(engine::LayerColor::create(engine::Color4B(250, 250, 250, 255)));
+  auto* ui = engine::Layer::create();
+  scene->addChild(ui, 5);
+  harness_->show(scene);
+  ui->addChild(PauseUILayer::create());
+  harness_->stepSeconds(0.6f);
+  env_->renderer().drawScene(scene);
+  const Vec2 corner = env_->renderer().designToTarget(Vec2(40, 40));  // outside the frame
+  const engine::Color4B c = env_->renderer().readPixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+  EXPECT_LT(c.r, 200) << "the mask lies over the battle";
+  EXPECT_GT(c.r, 40) << "which still shows through";
 }
 
 TEST_F(BattleHudTest, ResumeBeforeTheSlideEndsLeavesNothingPaused) {

@@ -408,3 +408,4 @@ TEST_F(BattleUITest, AHeldAimTakesUpAgainAfterTheSuperSkill) {
   world_->step(3);
   EXPECT_EQ(recorder_.calls.size(), 2u) << "once";
 }
+

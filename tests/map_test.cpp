@@ -49,6 +49,9 @@
 #include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/BigWorldTipsLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/configurationUILayer.h"
+#include "logic/UI/uplevel.h"
+#include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/NoticeToast.h"
 #include "logic/UI/startUILayer.h"
@@ -485,11 +488,17 @@ TEST_F(MapTest, TopBarButtons) {
     EXPECT_NE(mapScene->getChildByName(NoticeToast::kName), nullptr);
     EXPECT_EQ(mapScene->getChildrenCount(), 2u) << "no dialog";
   }
-  // The free-money button is hidden and out of reach.
+  // The free-money button is where a player short of money finds the
+  // free-money dialog.
   engine::ui::Widget* freeMoney = widget("btn_free");
   ASSERT_NE(freeMoney, nullptr);
-  EXPECT_FALSE(freeMoney->isVisible());
-  EXPECT_FALSE(freeMoney->isTouchEnabled());
+  EXPECT_TRUE(freeMoney->isVisible());
+  EXPECT_TRUE(freeMoney->isTouchEnabled());
+  tapOn(freeMoney);
+  harness_->stepSeconds(1.0f);
+  freeMoneyUILayer* dialog = find<freeMoneyUILayer>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->removeFromParent();
 
   engine::JavaBridge::getInstance()->clearCallLog();
   tapOn(widget("btnScore"));
@@ -520,8 +529,8 @@ TEST_F(MapTest, UpgradeButtonRunsTheMapsTutorialStepsOnTheWay) {
     showMap();
     tapOn(widget("btn_upLevel"));
     harness_->stepSeconds(1.0f);
-    auto* upgrade = dynamic_cast<StandIn*>(harness_->director().getRunningScene());
-    ASSERT_NE(upgrade, nullptr);
+    engine::Scene* upgrade = harness_->director().getRunningScene();
+    ASSERT_NE(find<uplevel>(), nullptr);
     TeachLayer* teach = TeachLayer::getInstance();
     EXPECT_EQ(teach->getCurrTeachStep(), c.stepAfter);
     EXPECT_EQ(teach->getParent() == upgrade, c.shown);
@@ -648,6 +657,11 @@ TEST_F(MapTest, RideOutStoresTheStageAndOpensItsLoadoutWithItsTutorialStep) {
     Player* player = freshProfile();
     player->setPlayerEnergy(30);
     player->setGuideSN(c.step);
+    // Something to drag for the swap step, and the weapon slot still to buy.
+    Weapon* second = TemplateMgr::getInstance()->get<Weapon>(40901);
+    player->addWeapon(second);
+    second->release();
+    player->setMaxWeaponCount(1);
     TeachLayer::TeachLayerRelease();
     BigWorldTipsLayer* dialog = showDialog(c.stage);
     ASSERT_NE(dialog, nullptr);
@@ -660,9 +674,10 @@ TEST_F(MapTest, RideOutStoresTheStageAndOpensItsLoadoutWithItsTutorialStep) {
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &stored, nullptr));
     EXPECT_EQ(stored["PlayingSceneSN"].asInt(), c.stage) << "saved";
     harness_->stepSeconds(1.0f);
-    auto* loadout = dynamic_cast<StandIn*>(harness_->director().getRunningScene());
-    ASSERT_NE(loadout, nullptr);
-    EXPECT_EQ(loadout->argument, std::to_string(c.stage));
+    engine::Scene* loadout = harness_->director().getRunningScene();
+    auto* screen = find<configurationUILayer>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getRoundSN(), c.stage);
     TeachLayer* teach = TeachLayer::getInstance();
     EXPECT_EQ(teach->getParent() == loadout, c.shown);
     if (teach->getParent()) teach->removeFromParent();

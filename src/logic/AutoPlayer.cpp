@@ -95,6 +95,11 @@ Enemy* AutoPlayer::mostDangerousEnemy(BattleLayer* battle) {
   Hero* hero = battle ? battle->getHero() : nullptr;
   if (!hero) return nullptr;
   const engine::Vec2 h = hero->getActualPosition();
+  // While the hero is well, the end enemy on screen is the one that matters:
+  // the crowd keeps coming until it falls.
+  Enemy* end = battle->getEndEnemy();
+  if (end && alive(end) && end->getActualPosition().x >= h.x && hero->getHitPoints() >= hero->getMaxHitPoints() * kHurt)
+    return end;
   Enemy* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
   for (Enemy* enemy : battle->getEnemys()) {

@@ -31,8 +31,9 @@ class AutoPlayer {
   // One decision: what the fingers do this frame.
   void step();
 
-  // The enemy the bot shoots at: the living, visible one that is closest to
-  // having the hero in its attack range; null when there is none.
+  // The enemy the bot shoots at: the end enemy once it is on screen while
+  // the hero is well, else the living, visible one that is closest to having
+  // the hero in its attack range; null when there is none.
   static Enemy* mostDangerousEnemy(BattleLayer* battle);
 
  private:

@@ -28,6 +28,7 @@ Registry makeRecipeRegistry() {
   registerStageRecipes(registry);
   registerArsenalIconRecipes(registry);
   registerArsenalSoundRecipes(registry);
+  registerUpgradeScreenRecipes(registry);
   return registry;
 }
 

@@ -34,6 +34,7 @@ void registerBattleEffectRecipes(Registry& registry);  // recipes/battle_effects
 void registerStageRecipes(Registry& registry);    // recipes/stages.cpp
 void registerArsenalIconRecipes(Registry& registry);  // recipes/arsenal_icons.cpp
 void registerArsenalSoundRecipes(Registry& registry);  // recipes/sounds_arsenal.cpp
+void registerUpgradeScreenRecipes(Registry& registry);  // recipes/upgrade_screens.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();
