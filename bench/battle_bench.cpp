@@ -36,7 +36,7 @@ constexpr int kFighters = 60;
 constexpr int kVolleys = 4;
 constexpr int kPerVolley = 100;  // 400 projectiles in all
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kWrapX = 960.0f;
+constexpr float kWrapX = 900.0f;  // well before the edge, where a shot would be taken off
 constexpr float kStartX = 240.0f;
 
 std::string design(int count, int deflection) {
@@ -149,16 +149,21 @@ class BattleWorld {
     director->mainLoop(kFrame);
     engine::Clock::advance(kFrame);
   }
-  // Projectiles past the right edge start again on the left, on their line.
+  // Projectiles leaving the field start again on the left, each in its own
+  // lane, with the velocity they had.
   void wrap() {
+    int lane = 0;
     for (Skill* skill : layer->getSkillManager()->getSkills())
       for (Projectile* p : skill->getProjectiles()) {
-        if (p->getPositionX() < kWrapX) continue;
-        b2Body* body = p->getBody();
-        body->SetTransform(b2Vec2(kStartX * physics::kMetresPerPoint, body->GetPosition().y), body->GetAngle());
-        p->setPosition(engine::Vec2(kStartX, p->getPositionY()));
+        ++lane;
+        if (!leaving(p->getPosition())) continue;
+        const engine::Vec2 start = laneStart(lane);
+        p->getBody()->SetTransform(physics::toMetres(start), p->getBody()->GetAngle());
+        p->setPosition(start);
       }
   }
+  static bool leaving(const engine::Vec2& at) { return at.x >= kWrapX || at.y <= 140.0f || at.y >= 610.0f; }
+  static engine::Vec2 laneStart(int lane) { return {kStartX, 160.0f + static_cast<float>((lane * 37) % 430)}; }
   std::size_t projectileCount() const {
     std::size_t n = 0;
     for (Skill* skill : layer->getSkillManager()->getSkills()) n += skill->getProjectiles().size();
@@ -201,10 +206,12 @@ class BareWorld {
   }
   void step() { world.Step(kFrame, physics::kVelocityIterations, physics::kPositionIterations); }
   void wrap() {
+    int lane = 0;
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
       if (body->GetUserData().pointer == 0) continue;
-      if (body->GetPosition().x * physics::kPtmRatio < kWrapX) continue;
-      body->SetTransform(b2Vec2(kStartX * physics::kMetresPerPoint, body->GetPosition().y), body->GetAngle());
+      ++lane;
+      if (!BattleWorld::leaving(physics::toPoints(body->GetPosition()))) continue;
+      body->SetTransform(physics::toMetres(BattleWorld::laneStart(lane)), body->GetAngle());
     }
   }
 

@@ -7,9 +7,11 @@ install(TARGETS wagonfire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${WF_RES_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wagonfire/res)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WF_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WF_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The map's wheel marker, drawn by assetgen, is the icon.
-install(FILES ${WF_RES_DIR}/map/marker_normal.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
-        RENAME ${WF_APP_ID}.png)
+# The icon, drawn by assetgen at each size of the hicolor theme.
+foreach(size 48 64 128 256)
+  install(FILES ${WF_RES_DIR}/icons/app_${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${WF_APP_ID}.png)
+endforeach()
 
 # Validators where Debian has them; skipped when they are not installed.
 if(WF_BUILD_TESTS)

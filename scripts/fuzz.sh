@@ -21,7 +21,7 @@ names=()
 for corpus in "$ROOT"/tests/fuzz-corpus/*/; do
   name="$(basename "$corpus")"
   mkdir -p "$scratch/$name"
-  "$BUILD/fuzz_$name" -max_total_time="$SECONDS_EACH" -print_final_stats=0 \
+  "$BUILD/fuzz_$name" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=0 \
     -artifact_prefix="$scratch/$name-" "$scratch/$name" "$corpus" >"$scratch/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")

@@ -44,7 +44,7 @@ TEST(AppOptions, RefusesUnknownFlagsAndBadValues) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--time", "x"},
       {"--window", "big"}, {"--window", "10x10"}, {"--screenshot-at", "5"}, {"--screenshot-at", "x:a.png"},
-      {"--start", ":arg"}, {"--seed", "1.5"}};
+      {"--start", ":arg"}, {"--seed", "1.5"}, {"--settings", ""}, {"--screenshot-at", "0:a.png"}};
   for (const auto& args : bad) EXPECT_NE(engine::parseAppOptions(args).error, "") << args[0];
 }
 
@@ -72,6 +72,13 @@ TEST(InputScript, NamesTheLineOfABadEvent) {
     std::string error;
     EXPECT_FALSE(engine::InputScript::parse(r.text, "in.txt", error)) << r.text;
     EXPECT_EQ(error.rfind(r.where, 0), 0u) << error;
+  }
+  // A huge bad token is named by its start, not echoed whole.
+  for (const std::string& line : {"1 " + std::string(1 << 20, 'z') + " 0 1 1", "1 up 0 1 1 " + std::string(1 << 20, 'z')}) {
+    std::string error;
+    EXPECT_FALSE(engine::InputScript::parse(line, "in.txt", error));
+    EXPECT_LT(error.size(), 200u);
+    EXPECT_NE(error.find("zzzz"), std::string::npos) << error;
   }
 }
 
@@ -130,6 +137,8 @@ TEST(HeadlessRun, ScriptedTouchesMoveTheMarker) {
 TEST(HeadlessRun, BadCommandLinesExitWithUsage) {
   EXPECT_EQ(runGame("--frames 1 --bogus", "bogus").status, 2);
   EXPECT_EQ(runGame("--frames 1 --input /nonexistent/input.txt", "noinput").status, 2);
+  EXPECT_EQ(runGame("--frames 1 --settings ''", "nosettings").status, 2);
+  EXPECT_EQ(runGame("--frames 1 --screenshot-at 0:never.png", "shot0").status, 2);
   EXPECT_EQ(runGame("--frames 1 --start nosuchscreen", "noscreen").status, 1);
 }
 

@@ -264,6 +264,23 @@ TEST(BattleWorldBoom, AShellHitsTheSideItWasFiredAt) {
   EXPECT_LT(bystander->getHitPoints(), 100.0f);
 }
 
+// A shell that strikes a large enemy at its edge bursts there: the enemy it
+// struck is hurt even though its centre lies beyond the blast radius.
+TEST(BattleWorldBoom, TheEnemyStruckIsCaughtByTheBlast) {
+  Json::Value r(Json::objectValue);
+  Json::Value shell = projectileSkill(kShotSN, 900);
+  shell["ChildObject"]["IsBoom"] = 1;
+  shell["ChildObject"]["BoomRadius"] = 5;
+  r["41001.js"] = shell;
+  BattleFixture world(r);
+  Hero* hero = world.addHero(engine::Vec2(200, 300));
+  Enemy* target = world.addEnemy(engine::Vec2(600, 300), kFlierSN);
+  world.step(1);
+  world.cast(kShotSN, hero, 0.0f);
+  world.step(40);
+  EXPECT_LT(target->getHitPoints(), 100.0f);
+}
+
 // ---- skills ----
 
 Json::Value rangeSkill(int sn, int type, int timeSpan) {
@@ -455,6 +472,147 @@ TEST(SkillHits, SelfAndStrikeSkills) {
   world.step(3);
   EXPECT_EQ(bomber->getActionState(), EAS_Dead);  // spent by its own strike
   EXPECT_FLOAT_EQ(hero->getHitPoints(), 390.0f);   // the bomber's attack 10
+}
+
+// ---- projectiles in flight ----
+
+TEST(ProjectileFlight, StraightShotsKeepTheirSpeedAndShellsFallToTheGround) {
+  Json::Value r(Json::objectValue);
+  r["41001.js"] = projectileSkill(kShotSN, 800);
+  Json::Value shell = projectileSkill(41002, 400);  // lands about 500 points ahead
+  shell["ChildObject"]["OrbitType"] = 2;
+  r["41002.js"] = shell;
+  BattleFixture world(r);
+  Hero* hero = world.addHero(engine::Vec2(200, 300));
+  const engine::RefPtr<Skill> straight = world.cast(kShotSN, hero, 0.0f);
+  const engine::RefPtr<Skill> lob = world.cast(41002, hero, static_cast<float>(M_PI / 4));
+  world.step(2);
+  ASSERT_EQ(straight->getProjectiles().size(), 1u);
+  ASSERT_EQ(lob->getProjectiles().size(), 1u);
+  const engine::RefPtr<Projectile> shot = straight->getProjectiles().at(0);
+  const engine::RefPtr<Projectile> falling = lob->getProjectiles().at(0);
+  world.step(10);
+  EXPECT_NEAR(shot->getBody()->GetLinearVelocity().x * physics::kPtmRatio, 800.0f, 0.5f);
+  EXPECT_FLOAT_EQ(shot->getBody()->GetLinearVelocity().y, 0.0f);
+  EXPECT_TRUE(shot->isVisible());
+  float peak = 0;
+  for (int i = 0; i < 300 && !lob->getProjectiles().empty(); ++i) {
+    world.step(1);
+    peak = std::max(peak, falling->getPositionY());
+  }
+  EXPECT_GT(peak, 400.0f);                   // it rose, then came down
+  EXPECT_TRUE(lob->getProjectiles().empty());  // taken off at the ground line
+  EXPECT_LE(falling->getPositionY(), physics::kFloorPoints);
+}
+
+TEST(ProjectileFlight, LeftFlyingShotsAreDrawnMirroredNotTurned) {
+  Json::Value r(Json::objectValue);
+  r["41501.js"] = projectileSkill(kEnemyShotSN, 600);
+  BattleFixture world(r);
+  world.addHero(engine::Vec2(100, 300));
+  Enemy* shooter = world.addEnemy(engine::Vec2(800, 500), kFlierSN);
+  const engine::RefPtr<Skill> skill = world.cast(kEnemyShotSN, shooter, static_cast<float>(M_PI), 2);
+  world.step(4);
+  ASSERT_EQ(skill->getProjectiles().size(), 1u);
+  Projectile* p = skill->getProjectiles().at(0);
+  EXPECT_NEAR(p->getRotation(), 0.0f, 1e-3f);
+  EXPECT_LT(p->getScaleX(), 0.0f);
+  EXPECT_LT(p->getBody()->GetLinearVelocity().x, 0.0f);
+}
+
+TEST(ProjectileFlight, TheHitBoxStaysCentredOnTheShot) {
+  Json::Value r(Json::objectValue);
+  Json::Value s = projectileSkill(kShotSN, 0);
+  s["ChildObject"]["Length"] = 40;
+  s["ChildObject"]["Width"] = 10;
+  BattleFixture world(r);
+  auto skill = engine::RefPtr<Skill>::adopt(new Skill());
+  static_cast<TemplateBase*>(skill.get())->ReadJsonImpl(s);
+  engine::RefPtr<Projectile> p = Projectile::create();
+  p->load(skill->childObject);
+  p->setPosition(engine::Vec2(100, 200));
+  EXPECT_EQ(p->getHitbox(), engine::Rect(80, 195, 40, 10));
+  EXPECT_EQ(p->getLastPosition(), engine::Vec2(0, 0));
+}
+
+// The muzzle effect comes with the shot for quick weapons, after the ready
+// time for slow ones.
+TEST(HeroCasting, TheCastEffectWaitsForSlowWeapons) {
+  Json::Value r(Json::objectValue);
+  for (int coolDown : {200, 201}) {
+    Json::Value s = projectileSkill(41000 + coolDown, 600);
+    s["CoolDown"] = coolDown;
+    s["ReadyTime"] = 300;
+    r[TemplateMgr::memberName(41000 + coolDown)] = s;
+    Json::Value w = battle_fixture::record(40000 + coolDown);
+    w["WeaponLevelUp"][0]["Level"] = 1;
+    w["WeaponLevelUp"][0]["Skill"] = 41000 + coolDown;
+    r[TemplateMgr::memberName(40000 + coolDown)] = w;
+  }
+  BattleFixture world(r);
+  Hero* hero = world.addHero();
+  for (int coolDown : {200, 201}) {
+    auto weapon = engine::RefPtr<Weapon>::adopt(buildRecord<Weapon>(40000 + coolDown));
+    weapon->init();
+    hero->getWeapons().clear();
+    hero->getWeapons().pushBack(weapon.get());
+    hero->unschedule("castEffect");
+    hero->setHeroActionState(EHAS_Ready);
+    ASSERT_TRUE(hero->CreateReadySkill());
+    ASSERT_NE(hero->Cast(), nullptr);
+    EXPECT_EQ(hero->isScheduled("castEffect"), coolDown > 200) << coolDown;
+  }
+}
+
+// ---- the shipped arsenal ----
+
+// Every weapon of the game, at its first, middle and last level, fired into
+// a crowd of the game's own enemies: each shot lands and does damage.
+TEST(ShippedArsenal, EveryWeaponHurtsTheCrowdAtEveryStage) {
+  BattleFixture world{BattleFixture::ShippedData{}};
+  const Json::Value& game = TemplateMgr::getInstance()->getRecord(1);
+  ASSERT_TRUE(game["AllWeapons"].isArray());
+  Hero* hero = world.addHero(engine::Vec2(160, 260));
+  std::vector<Enemy*> crowd;
+  for (int i = 0; i < 12; ++i) {
+    const bool flier = i % 3 == 2;
+    const float x = 280.0f + 50.0f * static_cast<float>(i);
+    Enemy* enemy = world.addEnemy(engine::Vec2(x, flier ? 330.0f : 150.0f), flier ? 20002 : 20001);
+    enemy->setMaxHitPoints(1e6f);
+    enemy->setHitPoints(1e6f);
+    crowd.push_back(enemy);
+  }
+  world.step(2);
+  auto crowdHealth = [&] {
+    float sum = 0;
+    for (Enemy* e : crowd) sum += e->getHitPoints();
+    return sum;
+  };
+  for (const Json::Value& weaponSN : game["AllWeapons"]) {
+    auto weapon = engine::RefPtr<Weapon>::adopt(buildRecord<Weapon>(weaponSN.asInt()));
+    weapon->init();
+    for (int level : {1, 5, 10}) {
+      weapon->setLevel(level);
+      const UWeaponLevelUp* row = weapon->getLevelUp();
+      ASSERT_NE(row, nullptr) << weapon->getSN() << " level " << level;
+      const float before = crowdHealth();
+      auto* skill = buildRecord<Skill>(row->skill);
+      skill->init();
+      skill->setOwner(hero);
+      skill->setTargetType(1);
+      skill->setChargeTimespan(skill->charge.maxTimespan / 2);
+      skill->setRadians(-0.15f);
+      world.layer()->getSkillManager()->addSkill(skill);
+      skill->release();
+      world.step(150);
+      EXPECT_LT(crowdHealth(), before) << "weapon " << weapon->getSN() << " level " << level << " skill "
+                                       << row->skill;
+      for (Enemy* e : crowd) {
+        EXPECT_NE(e->getActionState(), EAS_Dead);
+        e->setHitPoints(1e6f);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -70,6 +70,25 @@ TEST(CryptMgr, RoundTrips) {
     EXPECT_NE(std::string(crypt_key::kAlphabet).find(ch), std::string::npos);
 }
 
+// Fixed vectors: a change of the alphabet's order, the header's bit order or
+// the key would pass every round trip and make every stored save unreadable.
+TEST(CryptMgr, KnownTextsEncodeToKnownStoredTexts) {
+  auto* c = CryptMgr::getInstance();
+  struct Vector {
+    const char* plain;
+    const char* stored;
+  };
+  const Vector vectors[] = {
+      {"a", "JJJqeJQ1_xIoPFCJ"},
+      {"{\"Money\" : 2000}", "JJJnj3AhN9ssZoJfXVYj2_nfwJJJ"},
+      {"exactly sixteen!", "JJJnaUuDLyHdigag6dNryUSsVbJJ"},
+  };
+  for (const Vector& v : vectors) {
+    EXPECT_EQ(c->encode(v.plain), v.stored) << v.plain;
+    EXPECT_EQ(c->decode(v.stored), v.plain) << v.plain;
+  }
+}
+
 TEST(CryptMgr, ZeroByteCutsTheText) {
   auto* c = CryptMgr::getInstance();
   EXPECT_EQ(c->decode(c->encode(std::string("abc\0def", 7))), "abc");

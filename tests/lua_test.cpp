@@ -238,6 +238,30 @@ TEST_F(LuaTest, ScriptErrorsGiveNullAndAreLogged) {
   EXPECT_TRUE(call("boom", {7}).isNull());
 }
 
+// A script function that never ends or fills memory fails its own call; the
+// interpreter stays usable, also after many such calls.
+TEST_F(LuaTest, RunawayScriptsFailTheirCallAndTheGameGoesOn) {
+  run(R"(
+    function spin() while true do end end
+    function hoard() local s = "x" for i = 1, 40 do s = s .. s end return #s end
+    function hoard_table() local t = {} for i = 1, 20 do t[i] = string.rep("y", 1 << 24) end return #t end
+    function fine(a) return a + 1 end
+  )");
+  for (int round = 0; round < 3; ++round) {
+    for (const char* name : {"spin", "hoard", "hoard_table"}) {
+      SCOPED_TRACE(name);
+      LogCapture log;
+      EXPECT_TRUE(call(name).isNull());
+      EXPECT_TRUE(log.has(std::string("\"") + name + "\"")) << "the failing function is named";
+    }
+    EXPECT_EQ(call("fine", {1})["val"].asInt(), 2);
+  }
+  LogCapture log;
+  EXPECT_FALSE(lua->runScript("while true do end", "loop.lua"));
+  EXPECT_TRUE(log.has("budget"));
+  EXPECT_EQ(call("fine", {2})["val"].asInt(), 3);
+}
+
 TEST_F(LuaTest, ScriptsThatCannotRunAreRefusedWithTheirName) {
   LogCapture log;
   const int before = lua_gettop(L);

@@ -599,6 +599,154 @@ TEST_F(PlayerTest, BrokenStoredTextsFallBackSafely) {
   EXPECT_EQ(storedJson()["PlayingSceneSN"].asInt(), 30002);
 }
 
+// The starting profile the fixture ships: one hero with his default weapon.
+constexpr const char* kStartingProfile =
+    "{\"Money\": 2000, \"Heroes\": [{\"SN\": 10001, \"Level\": 1}], \"Weapons\": [{\"SN\": 40001, \"Level\": 1}],"
+    " \"EquippedHero\": [{\"SN\": 10001, \"Level\": 1}], \"EquippedWeapons\": [{\"SN\": 40001, \"Level\": 1}]}";
+
+// A damaged stored text is copied aside before anything can write over it,
+// named in a warning, and the game starts from the starting profile.
+TEST_F(PlayerTest, ADamagedStoredTextIsKeptAsideAndTheStartingProfileLoads) {
+  writeConfig(kStartingProfile);
+  Json::Value profile = richProfile();
+  profile["Money"] = 777;
+  const std::string good = CryptMgr::getInstance()->encode(profile.toStyledString());
+  std::string oneChar = good;
+  oneChar[good.size() / 2] = oneChar[good.size() / 2] == 'J' ? 'o' : 'J';
+  std::string header = good;
+  header[0] = '!';
+  const std::string cases[] = {oneChar, header, good.substr(0, 20), "not a profile at all"};
+  const std::string stem = (dir_ / "settings.json.userData.broken-").string() + std::to_string(kNow);
+  int n = 0;
+  for (const std::string& damaged : cases) {
+    SCOPED_TRACE(damaged.substr(0, 40));
+    settings().setStringForKey("userData", damaged);
+    LogCapture log;
+    Player::release();
+    Player* player = Player::getInstance();
+    player->init();
+    const std::string copy = n == 0 ? stem : stem + "-" + std::to_string(n);
+    ++n;
+    std::ifstream in(copy, std::ios::binary);
+    std::ostringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), damaged) << copy;
+    EXPECT_TRUE(log.mentions(copy, engine::LogLevel::Warn));
+    ASSERT_NE(player->getEquippedHero(), nullptr);
+    EXPECT_EQ(player->getEquippedHero()->getSN(), 10001);
+    EXPECT_EQ(player->getMoney(), 2000);
+    player->save();
+    EXPECT_EQ(storedJson()["Money"].asInt(), 2000);
+  }
+  // A copy that cannot be written: the stored text stays, nothing is saved over it.
+  settings().setStringForKey("userData", oneChar);
+  for (int i = n; i < 100; ++i) std::ofstream(i == 0 ? stem : stem + "-" + std::to_string(i)) << "taken";
+  LogCapture log;
+  Player::release();
+  Player* player = Player::getInstance();
+  player->init();
+  player->moneyChange(5);
+  EXPECT_EQ(stored(), oneChar);
+  EXPECT_TRUE(log.has("not be saved"));
+}
+
+TEST_F(PlayerTest, AProfileWithoutAHeroGetsTheStartingHero) {
+  writeConfig(kStartingProfile);
+  Json::Value profile;
+  profile["Money"] = 5;
+  LogCapture log;
+  Player* player = load(profile);
+  ASSERT_NE(player->getEquippedHero(), nullptr);
+  EXPECT_EQ(player->getEquippedHero()->getSN(), 10001);
+  EXPECT_EQ(listOf(player->getHeroes()), (std::vector<Hero*>{player->getEquippedHero()}));
+  ASSERT_EQ(player->getEquippedWeapons().size(), 1u);
+  EXPECT_EQ(player->getEquippedWeapons().at(0)->getSN(), 40001);
+  EXPECT_EQ(listOf(player->getEquippedHero()->getWeapons()), listOf(player->getEquippedWeapons()));
+  EXPECT_EQ(player->getMoney(), 5);
+  EXPECT_TRUE(log.has("starting hero"));
+  Hero* battle = player->createNewEquippedHero();
+  ASSERT_NE(battle, nullptr);
+  battle->release();
+}
+
+TEST_F(PlayerTest, LoadedValuesAreBoundedWithAWarning) {
+  struct Case {
+    const char* key;
+    Json::Value stored;
+    std::function<long(Player*)> read;
+    long expected;
+  };
+  const Case cases[] = {
+      {"Money", -50, [](Player* p) { return p->getMoney(); }, 0},
+      {"Money", INT_MAX, [](Player* p) { return p->getMoney(); }, Player::kMaxMoney},
+      {"MaxWeaponCount", INT_MAX, [](Player* p) { return p->getMaxWeaponCount(); }, 3},
+      {"MaxItemCount", -3, [](Player* p) { return p->getMaxItemCount(); }, 1},
+      {"MaxEquipCount", 0, [](Player* p) { return p->getMaxEquipCount(); }, 1},
+      // Tampered far into the past: the offline credit must not overflow, energy fills.
+      {"TimeRecord", Json::Int64(-9223372036854775807LL), [](Player* p) { return p->getPlayerEnergy(); }, 60},
+      {"TimeRecord", Json::Int64(9223372036854775807LL), [](Player* p) { return p->getTimeRecord(); }, kNow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.stored.toStyledString());
+    Json::Value profile = richProfile();
+    profile[c.key] = c.stored;
+    LogCapture log;
+    Player* player = load(profile);
+    EXPECT_EQ(c.read(player), c.expected);
+    EXPECT_TRUE(log.mentions(c.key, engine::LogLevel::Warn));
+  }
+  Json::Value profile = richProfile();
+  profile["Items"][0]["UseTime"] = -4;
+  LogCapture log;
+  Player* player = load(profile);
+  EXPECT_EQ(player->getItems().at(0)->getUseTime(), 0);
+  EXPECT_TRUE(log.mentions("UseTime", engine::LogLevel::Warn));
+}
+
+// A data update that drops a record and later restores it must not cost the
+// player the thing: it is left out of play and written back as stored.
+TEST_F(PlayerTest, UnknownSerialNumbersAreWrittenBackUnchanged) {
+  Json::Value profile = richProfile();
+  Json::Value gone = entry(49999, "Level", 7);
+  gone["Note"] = "as stored";
+  profile["Weapons"].append(gone);
+  profile["EquippedWeapons"].append(gone);
+  profile["Heroes"].append(entry(19999, "Level", 4));
+  profile["Equipments"].append(entry(44999, "Level", 3));
+  profile["Items"].append(entry(43999, "UseTime", 9));
+  profile["EquippedItems"].append(entry(43999));
+  Player* player = load(profile);
+  EXPECT_EQ(player->getWeapons().size(), 2u);
+  EXPECT_EQ(player->getHeroes().size(), 1u);
+  EXPECT_EQ(player->getEquipments().size(), 1u);
+  EXPECT_EQ(player->getEquippedWeapons().size(), 1u);
+  EXPECT_EQ(player->getEquippedItems().size(), 1u);
+  for (const Weapon* w : player->getWeapons()) EXPECT_NE(w->getSN(), 0);
+
+  player->save();
+  const Json::Value saved = storedJson();
+  auto holds = [&](const char* key, const Json::Value& e) {
+    for (const Json::Value& x : saved[key])
+      if (x == e) return true;
+    return false;
+  };
+  EXPECT_TRUE(holds("Weapons", gone));
+  EXPECT_TRUE(holds("EquippedWeapons", gone));
+  EXPECT_TRUE(holds("Heroes", entry(19999, "Level", 4)));
+  EXPECT_TRUE(holds("Equipments", entry(44999, "Level", 3)));
+  EXPECT_TRUE(holds("Items", entry(43999, "UseTime", 9)));
+  EXPECT_TRUE(holds("EquippedItems", entry(43999)));
+  // A second load and save keeps them still, once each.
+  player = load(saved);
+  player->save();
+  EXPECT_EQ(storedJson()["Weapons"].size(), 3u);
+  // A reset drops the kept weapons with the rest; heroes stay.
+  player->reset();
+  EXPECT_FALSE(holds("Weapons", gone) && storedJson()["Weapons"].size() != 1u);
+  EXPECT_EQ(storedJson()["Weapons"].size(), 1u);
+  EXPECT_EQ(storedJson()["Heroes"].size(), 2u);
+}
+
 TEST_F(PlayerTest, MissingPackagedProfileAndDoubleReleaseOnlyLog) {
   LogCapture log;
   Player* player = Player::getInstance();
@@ -666,6 +814,24 @@ TEST_F(ShippedProfileTest, StartsWithOneEquippedHeroAndHisDefaultWeapon) {
   EXPECT_TRUE(player->getPassedRounds().empty());
   EXPECT_GT(player->getMoney(), 0);
   EXPECT_EQ(player->getPlayerEnergy(), game->heroUnLock.playerEnergyMAX);
+}
+
+// A save written by an earlier build of the game still loads: the codec, the
+// key and the format are pinned by it.
+TEST_F(ShippedProfileTest, ASaveWrittenByAnEarlierBuildStillLoads) {
+  fs::copy_file(fs::path(WF_SOURCE_DIR) / "tests/fixtures/saved-settings.json", dir_ / "settings.json");
+  LogCapture log;
+  Player* player = Player::getInstance();
+  player->init();
+  ASSERT_NE(player->getEquippedHero(), nullptr);
+  EXPECT_EQ(player->getEquippedHero()->getSN(), 10001);
+  ASSERT_EQ(player->getEquippedWeapons().size(), 1u);
+  EXPECT_EQ(player->getEquippedWeapons().at(0)->getSN(), 40001);
+  EXPECT_EQ(player->getMoney(), 2000);
+  EXPECT_EQ(player->getTimeRecord(), 1'800'000'000);
+  EXPECT_EQ(player->getGuideSN(), 11);
+  EXPECT_FALSE(log.has("damaged"));
+  EXPECT_FALSE(fs::exists(dir_ / ("settings.json.userData.broken-" + std::to_string(kNow))));
 }
 
 }  // namespace

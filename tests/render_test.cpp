@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -439,12 +440,30 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
     if (level == LogLevel::Error) lines.push_back(text);
   });
   std::ofstream(root_ / "garbage.png") << "not a picture";
-  for (const char* file : {"nowhere.png", "garbage.png"}) {
+  // A small file that declares 30000 x 30000 pixels is refused before decoding.
+  writeSolid("huge.png", 1, 1, Color4B{1, 2, 3, 255});
+  {
+    std::fstream f(root_ / "huge.png", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(16);
+    const char size[8] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
+    f.write(size, sizeof size);
+  }
+  // Cut short: the decoder would read on past the end of its input.
+  writeSolid("whole.png", 4, 4, Color4B{1, 2, 3, 255});
+  {
+    std::ifstream in(root_ / "whole.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(root_ / "cut.png", std::ios::binary) << whole.substr(0, whole.size() - 20);
+  }
+  for (const char* file : {"nowhere.png", "garbage.png", "huge.png", "cut.png"}) {
     SCOPED_TRACE(file);
     lines.clear();
     EXPECT_EQ(TextureCache::getInstance()->addImage(file), nullptr);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find(file), std::string::npos);
+    if (std::string(file) == "huge.png") {
+      EXPECT_NE(lines[0].find("30000x30000"), std::string::npos) << lines[0];
+    }
     EXPECT_EQ(Sprite::create(file), nullptr);
   }
   EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);

@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "common/CryptMgr.h"
 #include "common/LuaHelper.h"
 #include "common/SoundMgr.h"
 #include "engine/audio/AudioEngine.h"
@@ -227,10 +229,51 @@ GameRun runGame(const fs::path& resources, const fs::path& settingsFile, const s
                        settingsFile.string() + " " + extra);
 }
 
+// A settings file the game may not write (read-only, or a folder in its
+// place): the game runs on, says that progress cannot be saved, and leaves
+// what is there untouched.
+TEST(StartupBinary, RunsOnWhenProgressCannotBeSavedAndTouchesNothing) {
+  const fs::path dir = makeTempDir("wf-startup-hostile");
+  ASSERT_FALSE(dir.empty());
+  const fs::path settings = dir / "settings.json";
+  ASSERT_EQ(runGame(fs::path(WF_TEST_RES_DIR), settings, "--frames 70").status, 0);
+  std::ifstream in(settings, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::permissions(settings, fs::perms::owner_read);
+  // The daily reward is up at the title: collecting it must save, and cannot.
+  std::ofstream(dir / "input.txt") << "60 down 0 480 138\n62 up 0 480 138\n";
+  GameRun run = runGame(fs::path(WF_TEST_RES_DIR), settings, "--frames 120 --input " + (dir / "input.txt").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Progress cannot be saved"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("read-only"), std::string::npos);
+  std::ifstream again(settings, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
+
+  const fs::path folder = dir / "folder.json";
+  fs::create_directories(folder);
+  std::ofstream(folder / "mine.txt") << "the player's own";
+  run = runGame(fs::path(WF_TEST_RES_DIR), folder, "");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("cannot be saved"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::exists(folder / "mine.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+  fs::remove_all(dir);
+}
+
 TEST(StartupBinary, ExitsNonZeroNamingTheDataFileWhenItIsMissingOrBroken) {
   ASSERT_TRUE(fs::exists(fs::path(WF_BINARY_DIR) / "wagonfire")) << "build the wagonfire target first";
   const fs::path dir = makeTempDir("wf-startup-binary");
   ASSERT_FALSE(dir.empty());
+  std::ifstream in(fs::path(WF_TEST_RES_DIR) / "data" / "data.dat", std::ios::binary);
+  const std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(real.size(), 1000u);
+  // One symbol of the stored text changed to another of the alphabet.
+  auto flipped = [&](std::size_t at) {
+    std::string text = real;
+    text[at] = text[at] == 'o' ? 'k' : 'o';
+    return text;
+  };
   const struct Row {
     const char* name;
     std::optional<std::string> dataFile;  // content of data/data.dat; none = no file
@@ -239,6 +282,11 @@ TEST(StartupBinary, ExitsNonZeroNamingTheDataFileWhenItIsMissingOrBroken) {
       {"missing", std::nullopt, "is missing"},
       {"not-encoded", std::string("this is not the game's data"), "could not be decoded or parsed"},
       {"empty", std::string(), "could not be decoded or parsed"},
+      {"truncated", real.substr(0, real.size() / 3), "could not be decoded or parsed"},
+      {"flipped-early", flipped(real.size() / 4), "could not be decoded or parsed"},
+      {"flipped-middle", flipped(real.size() / 2), "could not be decoded or parsed"},
+      {"flipped-late", flipped(real.size() - 40), "could not be decoded or parsed"},
+      {"plain-json", CryptMgr::getInstance()->decode(real), "could not be decoded or parsed"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -109,8 +109,7 @@ TEST_P(WindowSizes, EveryButtonOfTheTitleTheMapAndTheirDialogsIsInView) {
   EXPECT_EQ(view["window"]["width"].asInt(), w);
   EXPECT_EQ(view["window"]["height"].asInt(), h);
   EXPECT_FLOAT_EQ(view["visible"]["height"].asFloat(), 640);
-  if (w * 2 >= h * 3)
-    EXPECT_NEAR(view["visible"]["width"].asFloat(), static_cast<float>(w) * 640.0f / static_cast<float>(h), 0.01f);
+  if (w * 2 >= h * 3) EXPECT_NEAR(view["visible"]["width"].asFloat(), static_cast<float>(w) * 640.0f / static_cast<float>(h), 0.01f);
   else EXPECT_FLOAT_EQ(view["visible"]["width"].asFloat(), 960);
   EXPECT_GE(expectButtonsVisible(title, "title and daily reward"), 5);
 

@@ -156,7 +156,7 @@ void LuaHelper::forgetUsertype(void* object) {
   if (instanceSlot() && instanceSlot()->state_) LuaBinding::forgetObject(instanceSlot()->state_.get(), object);
 }
 
-LuaHelper::LuaHelper() : state_(luaL_newstate()) {
+LuaHelper::LuaHelper() : state_(limits_.newState()) {
   lua_State* L = state_.get();
   if (!L) {
     WF_LOG_ERROR(kTag, "cannot create the Lua interpreter; script rules are unavailable");
@@ -243,6 +243,7 @@ int LuaHelper::callGlobal(const char* name, int numArgs) {
   lua_pop(L, 1);
   const int handler = lua_type(L, base + 1) == LUA_TFUNCTION ? base + 1 : 0;
 
+  limits_.startCall(L);
   if (lua_pcall(L, numArgs, 1, handler) != LUA_OK) {
     WF_LOG_ERROR(kTag, "error in \"%s\": %s", name, plainText(L, -1).c_str());
     lua_settop(L, base);
@@ -314,6 +315,7 @@ bool LuaHelper::runScript(const std::string& text, const std::string& chunkName)
     lua_settop(L, base);
     return false;
   }
+  limits_.startCall(L);
   if (lua_pcall(L, 0, 0, handler) != LUA_OK) {
     WF_LOG_ERROR(kTag, "error running \"%s\": %s", chunkName.c_str(), plainText(L, -1).c_str());
     lua_settop(L, base);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/LuaBinding.h"
+#include "common/LuaLimits.h"
 
 class LuaHelper {
  public:
@@ -72,6 +73,8 @@ class LuaHelper {
   struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
   };
+  // Declared first: the interpreter allocates through it until it is closed.
+  LuaLimits limits_;
   std::unique_ptr<lua_State, StateCloser> state_;
   // A registry reference to the error handler's name, interned once, so each
   // call finds the handler with one raw table read and no string hashing.

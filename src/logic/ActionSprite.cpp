@@ -31,9 +31,14 @@ bool ActionSprite::init() {
   }
   initialised_ = true;
   buffs_.clear();
-  if (!Box2dSprite::init()) return false;
-  scheduleUpdate();
-  return true;
+  return Box2dSprite::init();
+}
+
+void ActionSprite::onEnter() {
+  Box2dSprite::onEnter();
+  // Here rather than at init: a fighter moved between parents (into the
+  // carriage) with cleanup would otherwise lose its update for good.
+  if (!isUpdateScheduled()) scheduleUpdate();
 }
 
 // ---- position and body ----

@@ -22,9 +22,10 @@ class ActionSprite : public Box2dSprite {
   static constexpr int kAttackedActionTag = 1000;
 
   const char* getClassName() const override { return "ActionSprite"; }
-  // Once per fighter: makes the buff list and schedules the per-frame
-  // update; a second call asserts "had init?" and fails.
+  // Once per fighter: makes the buff list; a second call asserts "had init?"
+  // and fails. The per-frame update runs while the fighter is on the scene.
   bool init() override;
+  void onEnter() override;
 
   int getBox2dSpriteType() const override { return 0; }
   // A dynamic, fixed-rotation box of the record's "phyAroundBox" (1 m when

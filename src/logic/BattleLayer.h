@@ -87,6 +87,9 @@ class BattleLayer : public engine::Layer {
   SkillManager* getSkillManager() const { return skillManager_.get(); }
   // Ends every skill at once (victory: no further skills run).
   void releaseSkillManager();
+  // The hero's death animation starts: the battle puts his carriage into
+  // its dead state (nothing in a bare world).
+  virtual void onHeroDeadAnimation() {}
 
   // ---- what the fighters and skills read ----
   BattleScene* getBattleScene() const { return battleScene_; }

@@ -243,7 +243,8 @@ void Hero::superSkill() {
 
 void Hero::onPlayHeroDeadAnimation() {
   playMovement("dead");
-  // The carriage's own dead state is the battle's (it owns the carriage).
+  // The carriage is the battle's: it takes its dead state there.
+  if (BattleLayer* layer = BattleLayer::getCurrentBattleLayer()) layer->onHeroDeadAnimation();
 }
 
 void Hero::animationEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& name) {

@@ -229,6 +229,9 @@ void Player::reset() {
   equippedEquipments_.clear();
   equippedItems_.clear();
   passedRounds_.clear();
+  // What was kept for records the data lacks goes the same way; heroes stay.
+  for (const char* key : {"Weapons", "Equipments", "Items", "EquippedWeapons", "EquippedEquipments", "EquippedItems"})
+    kept_.removeMember(key);
 
   userName_.clear();
   allPlayTimeSpan_ = 0;

@@ -140,9 +140,15 @@ class Player final {
   ~Player();
 
   // Storage (PlayerStorage.cpp).
-  // The stored profile text: decoded "userData", else the packaged file
-  // (stored plain under "userData"). "" when neither exists.
-  static std::string readStoredText();
+  // The stored profile parsed: decoded "userData", else the packaged file
+  // (stored plain under "userData"). A stored text that neither decodes and
+  // parses nor is the plain packaged text is kept aside first. False when
+  // there is nothing to read.
+  bool readStoredProfile(Json::Value& root);
+  static std::string readPackagedText();
+  void keepDamagedText(const std::string& stored, const std::string& why);
+  // Equips an owned hero, or gives the starting profile's hero, so a battle can start.
+  void ensureHero();
   void readProfile(const Json::Value& root);
   void creditOfflineEnergy();
   void readEquippedLists(const Json::Value& root);
@@ -183,4 +189,10 @@ class Player final {
   engine::RefVector<Item> equippedItems_;
   std::vector<int> passedRounds_;
   bool loading_ = true;
+  // Stored entries the data has no record for, by save key, written back as they were.
+  Json::Value kept_{Json::objectValue};
+  // A damaged stored text could not be copied aside: saving would destroy it.
+  bool saveRefused_ = false;
+  // The player was told that progress cannot be saved.
+  bool unsavedReported_ = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefault.h"
 #include "logic/Player.h"
 #include "logic/Records.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr const char* kTag = "Player";
 constexpr const char* kUserDataKey = "userData";
 constexpr const char* kConfigFile = "config.json";
+// Loadout slots of each kind the loadout screen has.
+constexpr int kMaxSlots = 3;
+// A time record past the year 3000 is no clock's.
+constexpr long kMaxTimeRecord = 32'503'680'000L;
 
 // Readers that never reach the JSON library's type asserts: an absent key or
 // a value of another kind reads as 0, "" or false.
@@ -64,39 +69,65 @@ std::vector<const Json::Value*> readObjects(const Json::Value& object, const cha
   return out;
 }
 
-bool parseProfile(const std::string& text, Json::Value& root) {
+// The text as a JSON object; false with the reason otherwise.
+bool parseProfile(const std::string& text, Json::Value& root, std::string& why) {
   Json::CharReaderBuilder builder;
   builder["collectComments"] = false;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
   bool parsed = false;
   try {
-    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &why);
   } catch (const Json::Exception& e) {  // nesting beyond the reader's limit
-    errors = e.what();
+    why = e.what();
   }
   if (!parsed) {
-    std::replace(errors.begin(), errors.end(), '\n', ' ');
-    WF_LOG_ERROR(kTag, "profile: not valid JSON (%s); the profile starts from its defaults", errors.c_str());
+    std::replace(why.begin(), why.end(), '\n', ' ');
     return false;
   }
   if (!root.isObject()) {
-    WF_LOG_ERROR(kTag, "profile: not a JSON object; the profile starts from its defaults");
+    why = "not a JSON object";
     return false;
   }
   return true;
 }
 
+// `value` limited to [lo, hi]; a value outside is logged with the key.
+template <class T>
+T clampLoaded(const char* key, T value, T lo, T hi) {
+  if (value >= lo && value <= hi) return value;
+  const T limited = std::clamp(value, lo, hi);
+  WF_LOG_WARN(kTag, "profile: \"%s\" %lld is out of range %lld..%lld; %lld used", key,
+              static_cast<long long>(value), static_cast<long long>(lo), static_cast<long long>(hi),
+              static_cast<long long>(limited));
+  return limited;
+}
+
 // Each {"SN", "Level"} entry of the array at `key`, built from its record,
 // initialised and levelled; a stored level below `minLevel` becomes `minLevel`.
+// An entry whose record the data no longer holds is kept as it was stored in
+// `kept`, so the next save writes it back for a later data to find again.
 template <class T>
-void readLevelled(const Json::Value& root, const char* key, int minLevel, engine::RefVector<T>& into) {
+void readLevelled(const Json::Value& root, const char* key, int minLevel, engine::RefVector<T>& into,
+                  Json::Value& kept) {
   for (const Json::Value* e : readObjects(root, key)) {
-    const auto object = engine::RefPtr<T>::adopt(buildRecord<T>(readInt(*e, "SN")));
+    const int sn = readInt(*e, "SN");
+    const auto object = engine::RefPtr<T>::adopt(buildRecord<T>(sn));
+    if (object->getSN() != sn || sn == 0) {
+      WF_LOG_WARN(kTag, "profile: \"%s\" entry %d has no record; kept as stored, left out of play", key, sn);
+      kept[key].append(*e);
+      continue;
+    }
     object->init();
     object->setLevel(std::max(readInt(*e, "Level"), minLevel));
     into.pushBack(object.get());
   }
+}
+
+// Whether the entries kept under `key` name serial number `sn`.
+bool keeps(const Json::Value& kept, const char* key, int sn) {
+  for (const Json::Value& e : memberOf(kept, key))
+    if (readInt(e, "SN") == sn) return true;
+  return false;
 }
 
 Json::Value snEntry(int sn) {
@@ -126,53 +157,132 @@ Json::Value snList(const engine::RefVector<T>& list) {
   return out;
 }
 
+// `list` with the entries kept under `key` behind it.
+Json::Value withKept(Json::Value list, const Json::Value& kept, const char* key) {
+  for (const Json::Value& e : memberOf(kept, key)) list.append(e);
+  return list;
+}
+
 }  // namespace
 
 // ---- loading ----
 
 void Player::init() {
   loading_ = true;
+  saveRefused_ = false;
   clearLists();
+  kept_ = Json::Value(Json::objectValue);
   // The energy rules and the item catalogue live there; it also starts the energy timer.
   Game::getInstance();
-  const std::string text = readStoredText();
   Json::Value root;
-  if (!text.empty() && parseProfile(text, root)) readProfile(root);
+  if (readStoredProfile(root)) readProfile(root);
+  ensureHero();
   loading_ = false;
 }
 
-std::string Player::readStoredText() {
+bool Player::readStoredProfile(Json::Value& root) {
   engine::UserDefault* settings = engine::UserDefault::getInstance();
   const std::string stored = settings->getStringForKey(kUserDataKey);
+  std::string why;
   if (!stored.empty()) {
-    std::string decoded = CryptMgr::getInstance()->decode(stored);
-    if (!decoded.empty()) return decoded;
-    // Also the normal case until the first save: the packaged profile is stored plain.
-    WF_LOG_INFO(kTag, "\"%s\" holds no encoded profile; reading %s", kUserDataKey, kConfigFile);
+    const std::string decoded = CryptMgr::getInstance()->decode(stored);
+    if (!decoded.empty() && parseProfile(decoded, root, why)) return true;
+    Json::Value plain;
+    std::string plainWhy;
+    if (decoded.empty() && parseProfile(stored, plain, plainWhy)) {
+      // The normal case until the first save: the packaged profile is stored plain.
+      WF_LOG_INFO(kTag, "\"%s\" holds no encoded profile; reading %s", kUserDataKey, kConfigFile);
+    } else {
+      keepDamagedText(stored, decoded.empty() ? "it does not decode" : why);
+    }
   }
+  const std::string packaged = readPackagedText();
+  if (packaged.empty()) return false;
+  if (!saveRefused_ && !settings->setStringForKey(kUserDataKey, packaged))
+    WF_LOG_ERROR(kTag, "\"%s\": the settings file could not be written", kUserDataKey);
+  root = Json::Value();
+  if (parseProfile(packaged, root, why)) return true;
+  WF_LOG_ERROR(kTag, "%s: %s; the profile starts from its defaults", kConfigFile, why.c_str());
+  return false;
+}
+
+std::string Player::readPackagedText() {
   const std::optional<std::string> packaged = engine::FileUtils::getInstance()->getDataFromFile(kConfigFile);
   if (!packaged || packaged->empty()) {
     WF_LOG_ERROR(kTag, "%s: missing or empty; the profile starts from its defaults", kConfigFile);
     return "";
   }
-  if (!settings->setStringForKey(kUserDataKey, *packaged))
-    WF_LOG_ERROR(kTag, "\"%s\": the settings file could not be written", kUserDataKey);
   return *packaged;
+}
+
+void Player::keepDamagedText(const std::string& stored, const std::string& why) {
+  const std::string copy = engine::UserDefault::getInstance()->keepCopyAside(kUserDataKey, stored);
+  if (copy.empty()) {
+    // Without a copy the stored text is the only one: never write over it.
+    saveRefused_ = true;
+    WF_LOG_ERROR(kTag, "\"%s\" is damaged (%s) and no copy could be kept; progress will not be saved in this run",
+                 kUserDataKey, why.c_str());
+    return;
+  }
+  WF_LOG_WARN(kTag, "\"%s\" is damaged (%s); it is kept as \"%s\" and the game starts from the starting profile",
+              kUserDataKey, why.c_str(), copy.c_str());
+}
+
+void Player::ensureHero() {
+  if (!equippedHero_ && !heroes_.empty()) {
+    WF_LOG_WARN(kTag, "profile: no equipped hero; hero %d equipped", heroes_.front()->getSN());
+    equippedHero_.reset(heroes_.front());
+  }
+  if (equippedHero_) return;
+  // A battle needs a hero: the starting profile's, with his default weapon.
+  Json::Value start;
+  std::string why;
+  const std::string packaged = readPackagedText();
+  int sn = 0, level = 1;
+  if (!packaged.empty() && parseProfile(packaged, start, why)) {
+    const auto equipped = readObjects(start, "EquippedHero");
+    const auto owned = readObjects(start, "Heroes");
+    const Json::Value* first = !equipped.empty() ? equipped.front() : !owned.empty() ? owned.front() : nullptr;
+    if (first) {
+      sn = readInt(*first, "SN");
+      level = std::max(readInt(*first, "Level"), 1);
+    }
+  }
+  if (sn == 0) {
+    WF_LOG_ERROR(kTag, "profile: no hero, and %s names none to start with", kConfigFile);
+    return;
+  }
+  const auto hero = engine::RefPtr<Hero>::adopt(buildRecord<Hero>(sn));
+  hero->init();
+  hero->setLevel(level);
+  heroes_.pushBack(hero.get());
+  equippedHero_.reset(hero.get());
+  WF_LOG_WARN(kTag, "profile: no hero owned; the starting hero %d is given", sn);
+  if (!equippedWeapons_.empty() || hero->deafultWeapon == 0) return;
+  Weapon* weapon = findBySN(weapons_, hero->deafultWeapon);
+  if (!weapon) {
+    const auto made = engine::RefPtr<Weapon>::adopt(buildRecord<Weapon>(hero->deafultWeapon));
+    made->init();
+    made->setLevel(1);
+    weapons_.pushBack(made.get());
+    weapon = made.get();
+  }
+  addEquippedWeapon(weapon);
 }
 
 void Player::readProfile(const Json::Value& root) {
   const Game* game = Game::getInstance();
 
   userName_ = readString(root, "UserName");
-  maxWeaponCount_ = readInt(root, "MaxWeaponCount");
-  maxItemCount_ = readInt(root, "MaxItemCount");
-  maxEquipCount_ = readInt(root, "MaxEquipCount");
+  maxWeaponCount_ = clampLoaded("MaxWeaponCount", readInt(root, "MaxWeaponCount"), 1, kMaxSlots);
+  maxItemCount_ = clampLoaded("MaxItemCount", readInt(root, "MaxItemCount"), 1, kMaxSlots);
+  maxEquipCount_ = clampLoaded("MaxEquipCount", readInt(root, "MaxEquipCount"), 1, kMaxSlots);
   loginDays_ = readInt(root, "LoginDays");
   allPlayTimeSpan_ = readInt(root, "AllPlayTimeSpan");
   playerEnergy_ = readInt(root, "PlayerEnergy");
-  timeRecord_ = readLong(root, "TimeRecord");
+  timeRecord_ = clampLoaded("TimeRecord", readLong(root, "TimeRecord"), 0L, kMaxTimeRecord);
   playerInformTime_ = readInt(root, "PlayerInformTime");
-  money_ = readInt(root, "Money");
+  money_ = clampLoaded("Money", readInt(root, "Money"), 0, kMaxMoney);
   playingSceneSN_ = readInt(root, "PlayingSceneSN");
   guideSN_ = readInt(root, "GuideSN");
   isFristPlay_ = readBool(root, "IsFristPlay");
@@ -180,9 +290,9 @@ void Player::readProfile(const Json::Value& root) {
   creditOfflineEnergy();
 
   // A hero's stored level stands as it is; weapons and equipment start at 1.
-  readLevelled(root, "Heroes", INT_MIN, heroes_);
-  readLevelled(root, "Weapons", 1, weapons_);
-  readLevelled(root, "Equipments", 1, equipments_);
+  readLevelled(root, "Heroes", INT_MIN, heroes_, kept_);
+  readLevelled(root, "Weapons", 1, weapons_, kept_);
+  readLevelled(root, "Equipments", 1, equipments_, kept_);
   for (int sn : game->allItem) {
     const auto item = engine::RefPtr<Item>::adopt(buildRecord<Item>(sn));
     items_.pushBack(item.get());
@@ -191,8 +301,12 @@ void Player::readProfile(const Json::Value& root) {
   }
   for (const Json::Value* e : readObjects(root, "Items")) {
     const int sn = readInt(*e, "SN");
-    if (Item* item = findBySN(items_, sn)) item->setUseTime(readInt(*e, "UseTime"));
-    else WF_LOG_WARN(kTag, "profile: item %d is not one of the game's items; ignored", sn);
+    if (Item* item = findBySN(items_, sn)) {
+      item->setUseTime(clampLoaded("UseTime", readInt(*e, "UseTime"), 0, INT_MAX));
+    } else {
+      WF_LOG_WARN(kTag, "profile: item %d is not one of the game's items; kept as stored, left out of play", sn);
+      kept_["Items"].append(*e);
+    }
   }
   for (const Json::Value* e : readObjects(root, "EquippedHero")) {
     const int sn = readInt(*e, "SN");
@@ -246,16 +360,19 @@ void Player::readEquippedLists(const Json::Value& root) {
   for (const Json::Value* e : weapons) {
     const int sn = readInt(*e, "SN");
     if (Weapon* weapon = findBySN(weapons_, sn)) addEquippedWeapon(weapon);
+    else if (keeps(kept_, "Weapons", sn)) kept_["EquippedWeapons"].append(*e);
     else WF_LOG_WARN(kTag, "profile: equipped weapon %d is not owned; ignored", sn);
   }
   for (const Json::Value* e : equipments) {
     const int sn = readInt(*e, "SN");
     if (Equipment* equipment = findBySN(equipments_, sn)) addEquippedEquipment(equipment);
+    else if (keeps(kept_, "Equipments", sn)) kept_["EquippedEquipments"].append(*e);
     else WF_LOG_WARN(kTag, "profile: equipped equipment %d is not owned; ignored", sn);
   }
   for (const Json::Value* e : items) {
     const int sn = readInt(*e, "SN");
     if (Item* item = findBySN(items_, sn)) addEquippedItem(item);
+    else if (keeps(kept_, "Items", sn)) kept_["EquippedItems"].append(*e);
     else WF_LOG_WARN(kTag, "profile: equipped item %d is not one of the game's items; ignored", sn);
   }
 }
@@ -278,19 +395,20 @@ Json::Value Player::toJson() const {
   root["GuideSN"] = guideSN_;
   root["IsFristPlay"] = isFristPlay_;
 
-  root["Heroes"] = levelledList(heroes_);
-  root["Weapons"] = levelledList(weapons_);
-  root["Equipments"] = levelledList(equipments_);
-  Json::Value& items = root["Items"] = Json::Value(Json::arrayValue);
+  root["Heroes"] = withKept(levelledList(heroes_), kept_, "Heroes");
+  root["Weapons"] = withKept(levelledList(weapons_), kept_, "Weapons");
+  root["Equipments"] = withKept(levelledList(equipments_), kept_, "Equipments");
+  Json::Value items(Json::arrayValue);
   for (const Item* item : items_) items.append(snEntry(item->getSN(), "UseTime", item->getUseTime()));
+  root["Items"] = withKept(std::move(items), kept_, "Items");
 
   if (equippedHero_) {
     Json::Value& hero = root["EquippedHero"] = Json::Value(Json::arrayValue);
     hero.append(snEntry(equippedHero_->getSN(), "Level", equippedHero_->getLevel()));
   }
-  root["EquippedWeapons"] = levelledList(equippedWeapons_);
-  root["EquippedEquipments"] = snList(equippedEquipments_);
-  root["EquippedItems"] = snList(equippedItems_);
+  root["EquippedWeapons"] = withKept(levelledList(equippedWeapons_), kept_, "EquippedWeapons");
+  root["EquippedEquipments"] = withKept(snList(equippedEquipments_), kept_, "EquippedEquipments");
+  root["EquippedItems"] = withKept(snList(equippedItems_), kept_, "EquippedItems");
   Json::Value& passed = root["PassedRounds"] = Json::Value(Json::arrayValue);
   for (int sn : passedRounds_) passed.append(snEntry(sn));
 
@@ -306,6 +424,10 @@ Json::Value Player::toJson() const {
 
 void Player::save() {
   if (loading_) return;
+  if (saveRefused_) {
+    WF_LOG_ERROR(kTag, "\"%s\": not saved, the damaged stored text has no copy yet", kUserDataKey);
+    return;
+  }
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "\t";
   const std::string text = Json::writeString(builder, toJson());
@@ -314,6 +436,16 @@ void Player::save() {
     WF_LOG_ERROR(kTag, "\"%s\": the profile could not be encoded; not saved", kUserDataKey);
     return;
   }
-  if (!engine::UserDefault::getInstance()->setStringForKey(kUserDataKey, encoded))
-    WF_LOG_ERROR(kTag, "\"%s\": the settings file could not be written; the next save retries", kUserDataKey);
+  engine::UserDefault* settings = engine::UserDefault::getInstance();
+  if (settings->setStringForKey(kUserDataKey, encoded)) {
+    if (unsavedReported_) WF_LOG_INFO(kTag, "progress is saved again");
+    unsavedReported_ = false;
+    return;
+  }
+  WF_LOG_ERROR(kTag, "\"%s\": the settings file could not be written; the next save retries", kUserDataKey);
+  if (unsavedReported_) return;
+  // Once a run: the player should know before playing on.
+  unsavedReported_ = true;
+  engine::showMessageBox("Progress cannot be saved",
+                         settings->whyUnsaved() + ". The game goes on, but what you do now may be lost.");
 }

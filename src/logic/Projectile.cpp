@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/CreateFunc.h"
+#include "engine/base/Log.h"
 #include "logic/ActionSprite.h"
 #include "logic/BattleLayer.h"
 #include "logic/PhysicsDefs.h"
@@ -22,6 +23,7 @@ Projectile* Projectile::create() {
 bool Projectile::init() {
   if (!Box2dSprite::init()) return false;
   hitTargets_.clear();
+  hitSet_.clear();
   hitbox_ = engine::Rect(0.0f, 0.0f, 20.0f, 20.0f);
   state_ = kFlying;
   return true;
@@ -30,6 +32,7 @@ bool Projectile::init() {
 Projectile::~Projectile() {
   unscheduleAllCallbacks();
   hitTargets_.clear();
+  hitSet_.clear();
   destroyBody();
   if (BattleLayer* layer = BattleLayer::getCurrentBattleLayer()) layer->removeProjectileFormConcat(this);
 }
@@ -52,6 +55,11 @@ void Projectile::load(const UChildObject& child) {
   hitPoint = child.hitPoint;
 }
 
+void Projectile::addHitTarget(Box2dSprite* target) {
+  if (!target || !hitSet_.insert(target).second) return;
+  hitTargets_.pushBack(target);
+}
+
 void Projectile::setRadians(float radians) {
   radians_ = radians;
   const auto s = static_cast<float>(speed);
@@ -67,6 +75,10 @@ void Projectile::setPosition(const engine::Vec2& position) {
 void Projectile::createBody() {
   BattleLayer* layer = BattleLayer::getCurrentBattleLayer();
   if (!layer || !layer->getWorld() || body_) return;
+  if (layer->getWorld()->IsLocked()) {
+    WF_ASSERT(false, "projectile body made inside the world step");
+    return;
+  }
   const ActionSprite* owner = skill_ ? skill_->getOwner() : nullptr;
   const bool heroSide = owner && owner->isHero();
 
@@ -116,5 +128,7 @@ void Projectile::updatePostion(const b2Vec2& bodyPosition) {
   float angle = body_->GetAngle();
   if (v.x != 0.0f || v.y != 0.0f) angle = std::atan(v.y / v.x);
   setRotation(-angle * physics::kRadToDeg);
-  body_->SetTransform(bodyPosition, angle);
+  // Only a turn needs the transform set: setting it moves the body's proxy in
+  // the broad phase, which for a volley would re-pair every shot every step.
+  if (std::fabs(angle - body_->GetAngle()) > 1e-6f) body_->SetTransform(bodyPosition, angle);
 }

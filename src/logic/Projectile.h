@@ -4,6 +4,8 @@
 // hits and removes it; the projectile keeps picture, hit box and body in step.
 #pragma once
 
+#include <unordered_set>
+
 #include "engine/base/RefVector.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
@@ -52,8 +54,10 @@ class Projectile : public Box2dSprite, public UChildObject {
   const engine::Rect& getHitbox() const { return hitbox_; }
   void setHitbox(const engine::Rect& hitbox) { hitbox_ = hitbox; }
   int getProjectileState() const { return state_; }
-  // Fighters and projectiles it has hit; held so none is hit twice.
-  engine::RefVector<Box2dSprite>& getHitTargets() { return hitTargets_; }
+  // Fighters and projectiles it has hit, in order; held so none is hit twice.
+  const engine::RefVector<Box2dSprite>& getHitTargets() const { return hitTargets_; }
+  bool hasHit(Box2dSprite* target) const { return hitSet_.count(target) > 0; }
+  void addHitTarget(Box2dSprite* target);
   bool getIsFindTarget() const { return isFindTarget_; }
   void setIsFindTarget(bool found) { isFindTarget_ = found; }
   // The skill that fired it (it outlives its projectiles).
@@ -71,6 +75,8 @@ class Projectile : public Box2dSprite, public UChildObject {
   engine::Rect hitbox_;
   int state_ = 0;
   engine::RefVector<Box2dSprite> hitTargets_;
+  // The same targets for the membership test a volley makes per target and shot.
+  std::unordered_set<Box2dSprite*> hitSet_;
   bool isFindTarget_ = false;
   float radians_ = 0.0f;
   Skill* skill_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "common/SoundMgr.h"
 #include "engine/action/Actions.h"
@@ -233,16 +234,20 @@ engine::RefVector<Box2dSprite> Skill::FindTarget() {
     case FTT_Strike:
       if (targetType_ == 2 && layer && layer->getHero()) targets.pushBack(layer->getHero());
       break;
-    case FTT_Projectile:
+    case FTT_Projectile: {
       if (!layer) break;
+      // A target found by several shots is listed once: one hit() already
+      // lets every shot that found something hit it.
+      std::unordered_set<Box2dSprite*> listed;
       for (Projectile* p : projectiles_) {
         Box2dSprite* target = nullptr;
         if (!layer->getHitTarget(p, target)) continue;
         p->setIsFindTarget(true);
-        if (target) targets.pushBack(target);
-        else p->setPosition(engine::Vec2(p->getPositionX(), physics::kFloorPoints - 1.0f));
+        if (target && listed.insert(target).second) targets.pushBack(target);
+        else if (!target) p->setPosition(engine::Vec2(p->getPositionX(), physics::kFloorPoints - 1.0f));
       }
       break;
+    }
     case FTT_Range: {
       if (targetType_ != 1 || !layer || !owner_) break;
       const bool beam = range.rangeType == RT_Beam;
@@ -329,10 +334,10 @@ void Skill::hit(Box2dSprite* target) {
 
 void Skill::hitByProjectiles(Box2dSprite* target) {
   // Every projectile of the volley that found something this frame hits every
-  // target found this frame, each once.
-  const engine::RefVector<Projectile> volley = projectiles_;
-  for (Projectile* p : volley) {
-    if (!p->getIsFindTarget() || p->getHitTargets().contains(target)) continue;
+  // target found this frame, each once. Nothing here takes a projectile off
+  // the list (damage lands when the buff starts), so the list is walked as is.
+  for (Projectile* p : projectiles_) {
+    if (!p->getIsFindTarget() || p->hasHit(target)) continue;
     const float rotation = p->orbitType == 1 && p->isBoom == 0 ? -(p->getRadians() * physics::kRadToDeg) : 0.0f;
     showHitEffect(p->getPosition(), rotation);
     playSound(hitAudioEffect);
@@ -344,12 +349,12 @@ void Skill::hitByProjectiles(Box2dSprite* target) {
         fighter->onHitByProjecttile(p);
         addBuffToSprite(fighter);
       }
-      p->getHitTargets().pushBack(target);
+      p->addHitTarget(target);
       const long roll = engine::Random::roll(100) + 1;
       if (roll > p->punctureProbability) p->end();
     } else {
       auto* other = static_cast<Projectile*>(target);
-      p->getHitTargets().pushBack(target);
+      p->addHitTarget(target);
       if (other->getProjectileState() == Projectile::kEnded) continue;
       other->hitPoint -= childObject.attack;
       if (other->hitPoint <= 0) {
@@ -376,9 +381,12 @@ void Skill::explode(Projectile* p, Box2dSprite* directTarget) {
     }
     return;
   }
+  // The enemy the shell struck is caught by its own blast even when its
+  // centre lies beyond the radius (a large fighter hit at its edge).
   const engine::RefVector<Enemy> enemies = layer->getEnemys();
   for (Enemy* enemy : enemies) {
-    if (!enemy->getIsActive() || enemy->getActualPosition().distance(at) > radius) continue;
+    const bool struck = enemy == directTarget;
+    if (!struck && (!enemy->getIsActive() || enemy->getActualPosition().distance(at) > radius)) continue;
     enemy->onHitByProjecttile(p);
     addBuffToSprite(enemy);
   }

@@ -11,10 +11,11 @@
 Weapon::Weapon() = default;
 Weapon::~Weapon() = default;
 
-bool Weapon::init() {
-  if (!engine::Node::init()) return false;
-  scheduleUpdate();
-  return true;
+bool Weapon::init() { return engine::Node::init(); }
+
+void Weapon::onEnter() {
+  engine::Node::onEnter();
+  if (!isUpdateScheduled()) scheduleUpdate();
 }
 
 void Weapon::onExit() {

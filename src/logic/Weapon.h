@@ -23,8 +23,9 @@ class Weapon : public TemplateWeapon, public engine::Node {
   ~Weapon() override;
   const char* getClassName() const override { return "Weapon"; }
 
-  // Schedules the frame step; always succeeds.
+  // Always succeeds. The frame step runs while the weapon is on the battle layer.
   bool init() override;
+  void onEnter() override;
   // Stops the step and lets a ready skill go.
   void onExit() override;
 

@@ -20,6 +20,27 @@ std::unique_ptr<TemplateMgr>& instanceSlot() {
   return instance;
 }
 
+// Whether a decoded document is text as the data tool writes it: UTF-8,
+// with no control characters but tab and line breaks. The codec has no check
+// sum, and a flipped bit decodes to eight bytes of noise that the JSON
+// reader may well accept; noise is almost never clean text.
+bool isCleanText(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (length == 0 || c >= 0xF5 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 TemplateMgr* TemplateMgr::getInstance() {
@@ -66,6 +87,10 @@ bool TemplateMgr::loadDocument(const std::string& encodedText, const char* sourc
   const std::string text = CryptMgr::getInstance()->decode(encodedText);
   if (text.empty()) {
     WF_LOG_ERROR(kTag, "%s: cannot be decoded", source);
+    return false;
+  }
+  if (!isCleanText(text)) {
+    WF_LOG_ERROR(kTag, "%s: decodes to damaged text (not UTF-8, or control characters)", source);
     return false;
   }
   Json::CharReaderBuilder builder;

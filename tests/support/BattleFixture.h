@@ -14,6 +14,7 @@
 #include "common/LuaHelper.h"
 #include "engine/app/Scene.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "logic/BattleLayer.h"
 #include "logic/Enemy.h"
@@ -99,13 +100,33 @@ inline Json::Value projectileSkill(int sn, int speed, int count = 1) {
 
 class BattleFixture {
  public:
+  // The game's own design data and rules script from the built resource root.
+  struct ShippedData {};
+
   explicit BattleFixture(const Json::Value& records = Json::Value(Json::objectValue)) {
-    dir_ = makeTempDir("wf-battle");
-    engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
+    setUp();
     Json::Value doc = battle_fixture::baseDocument();
     for (const std::string& key : records.getMemberNames()) doc[key] = records[key];
     TemplateMgr::loadFromText(Json::writeString(Json::StreamWriterBuilder(), doc));
     LuaHelper::getInstance()->runScript(battle_fixture::kScript, "battle_test.lua");
+    startWorld();
+  }
+  explicit BattleFixture(ShippedData) {
+    setUp();
+    oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
+    engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
+    TemplateMgr::release();
+    TemplateMgr::getInstance();
+    LuaHelper::getInstance()->init();
+    startWorld();
+  }
+
+ private:
+  void setUp() {
+    dir_ = makeTempDir("wf-battle");
+    engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
+  }
+  void startWorld() {
     scene_ = engine::Scene::create();
     layer_ = BattleLayer::create(nullptr);
     scene_->addChild(layer_);
@@ -117,12 +138,15 @@ class BattleFixture {
         "fixture-step");
     harness_.show(scene_);
   }
+
+ public:
   ~BattleFixture() {
     harness_.director().reset();
     engine::drainCurrentPool();
     LuaHelper::release();
     TemplateMgr::release();
     engine::UserDefault::destroyInstance();
+    if (!oldRoot_.empty()) engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
     std::filesystem::remove_all(dir_);
   }
   BattleFixture(const BattleFixture&) = delete;
@@ -165,6 +189,7 @@ class BattleFixture {
 
  private:
   std::filesystem::path dir_;
+  std::string oldRoot_;
   SceneHarness harness_;
   engine::Scene* scene_ = nullptr;
   BattleLayer* layer_ = nullptr;

@@ -75,6 +75,8 @@ ParseOutcome parseAppOptions(const std::vector<std::string>& args) {
       if (!value(o.dumpStatePath)) return out;
     } else if (a == "--settings") {
       if (!value(o.settingsPath)) return out;
+      // An empty name would quietly fall back to the per-user file.
+      if (o.settingsPath.empty()) return out.error = "--settings: empty file name", out;
     } else if (a == "--resources") {
       if (!value(o.resourceDir)) return out;
     } else if (a == "--start") {
@@ -106,8 +108,10 @@ ParseOutcome parseAppOptions(const std::vector<std::string>& args) {
       if (!value(v)) return out;
       const auto colon = v.find(':');
       ScreenshotRequest r;
-      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), r.frame) || colon + 1 >= v.size())
-        return out.error = "--screenshot-at: expected N:FILE.png, got " + v, out;
+      // Frames count from 1: a frame 0 would never come.
+      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), r.frame) || r.frame == 0 ||
+          colon + 1 >= v.size())
+        return out.error = "--screenshot-at: expected N:FILE.png with N from 1, got " + v, out;
       r.path = v.substr(colon + 1);
       o.screenshots.push_back(r);
     } else {

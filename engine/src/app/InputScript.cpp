@@ -6,6 +6,16 @@
 #include <sstream>
 
 namespace engine {
+namespace {
+
+// A bad token as an error shows it: a line may be megabytes long.
+std::string shown(const std::string& token) {
+  constexpr std::size_t kShown = 40;
+  if (token.size() <= kShown) return token;
+  return token.substr(0, kShown) + "... (" + std::to_string(token.size()) + " bytes)";
+}
+
+}  // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& source, std::string& error) {
   InputScript script;
@@ -36,12 +46,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
       else if (kind == "move") e.kind = InputEvent::Kind::Move;
       else if (kind == "up") e.kind = InputEvent::Kind::Up;
       else if (kind == "cancel") e.kind = InputEvent::Kind::Cancel;
-      else return fail("unknown event \"" + kind + "\"");
+      else return fail("unknown event \"" + shown(kind) + "\"");
       if (!(in >> e.touchId >> e.x >> e.y)) return fail("expected <touch id> <x> <y>");
       if (e.touchId < 0 || !std::isfinite(e.x) || !std::isfinite(e.y)) return fail("bad touch id or coordinates");
     }
     std::string rest;
-    if (in >> rest && rest[0] != '#') return fail("unexpected \"" + rest + "\"");
+    if (in >> rest && rest[0] != '#') return fail("unexpected \"" + shown(rest) + "\"");
     script.events.push_back(e);
   }
   std::stable_sort(script.events.begin(), script.events.end(),

@@ -238,8 +238,11 @@ void NDayLoginUILayer::btn_awardCallback(engine::Ref* sender, int event) {
     closeWithoutReward();
     return;
   }
-  Player::getInstance()->moneyChange(rewards[static_cast<std::size_t>(day)].addMoney);
+  // The day is marked collected before the money's save, so that one save
+  // holds both: a kill between two saves would offer the same day again.
   info_.isGet = false;
+  recordLoginInfo();
+  Player::getInstance()->moneyChange(rewards[static_cast<std::size_t>(day)].addMoney);
   save();
   playAni(day);
 }
@@ -252,6 +255,11 @@ void NDayLoginUILayer::closeWithoutReward() {
 }
 
 void NDayLoginUILayer::save() {
+  recordLoginInfo();
+  Player::getInstance()->save();
+}
+
+void NDayLoginUILayer::recordLoginInfo() {
   const std::tm now = get_date_now();
   info_.year = now.tm_year + 1900;
   info_.month = now.tm_mon + 1;
@@ -264,7 +272,6 @@ void NDayLoginUILayer::save() {
   player->loginHour = info_.hour;
   player->playDays = info_.playDays;
   player->isGet = info_.isGet;
-  player->save();
 }
 
 void NDayLoginUILayer::playAni(int day) {

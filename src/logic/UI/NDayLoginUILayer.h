@@ -62,6 +62,8 @@ class NDayLoginUILayer : public ModalDialog {
   void btn_awardCallback(engine::Ref* sender, int event);
   // Stores today's date and hour and writes the login fields to the profile, saved.
   void save();
+  // Stores today's date and hour and the login fields in the profile, unsaved.
+  void recordLoginInfo();
   // The reward picture of day index `day` (from 0) rises and fades, then the dialog goes.
   void playAni(int day);
 

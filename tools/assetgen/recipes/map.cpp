@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "assetgen/core/Palette.h"
@@ -111,6 +112,18 @@ Surface marker(MarkerLook look) {
       break;
     }
   }
+  return s;
+}
+
+// The game's icon for the desktop: the won stage's gilded wheel, drawn afresh
+// at each size the icon theme asks for (not scaled from the 64 x 64 marker).
+Surface appIcon(int size) {
+  Surface s(size, size);
+  cairo_t* cr = s.cr();
+  const double k = size / static_cast<double>(kMarkerSize);
+  cairo_scale(cr, k, k);
+  glow(cr, {kWheelX, kWheelY}, 32, palette::kGlow.withAlpha(0.55));
+  wagonWheel(cr, palette::kBrass, palette::kWood, palette::kBrass, palette::kRed);
   return s;
 }
 
@@ -344,6 +357,9 @@ void registerMapRecipes(Registry& registry) {
     a.addPicture("map/marker_normal.png", marker(MarkerLook::Open));
     a.addPicture("map/marker_selected.png", marker(MarkerLook::Won));
     a.addPicture("map/marker_disabled.png", marker(MarkerLook::Locked));
+  });
+  registry.add("app.icons", [](AssetSet& a) {
+    for (const int size : {48, 64, 128, 256}) a.addPicture("icons/app_" + std::to_string(size) + ".png", appIcon(size));
   });
   registry.add("map.ring", [](AssetSet& a) {
     a.addFrame(kRingSheet, "quan_1/ring.png", ringBand());
