@@ -51,6 +51,22 @@ struct Lcg {
   }
 };
 
+// One frame of `root`, in processor seconds.
+double timedFrame(Renderer& renderer, Node* root) {
+  const double start = threadCpuSeconds();
+  renderer.beginFrame();
+  renderer.drawScene(root);
+  renderer.endFrame();
+  return threadCpuSeconds() - start;
+}
+
+void reportTreeVersusRaw(benchmark::State& state, double treeSeconds, double rawSeconds) {
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["tree_ms"] = treeSeconds / frames * 1e3;
+  state.counters["raw_ms"] = rawSeconds / frames * 1e3;
+  state.counters["tree_over_raw"] = rawSeconds > 0 ? treeSeconds / rawSeconds : 0.0;
+}
+
 // Arguments: sprite count, side in pixels, and whether each is turned.
 void BM_AlphaSpritesTreeVersusRawSdl(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
@@ -78,13 +94,9 @@ void BM_AlphaSpritesTreeVersusRawSdl(benchmark::State& state) {
   SDL_Texture* native = texture->getNative();
   double treeSeconds = 0, rawSeconds = 0;
   for (auto _ : state) {
-    double start = threadCpuSeconds();
-    renderer->beginFrame();
-    renderer->drawScene(root.get());
-    renderer->endFrame();
-    treeSeconds += threadCpuSeconds() - start;
+    treeSeconds += timedFrame(*renderer, root.get());
 
-    start = threadCpuSeconds();
+    const double start = threadCpuSeconds();
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -97,10 +109,7 @@ void BM_AlphaSpritesTreeVersusRawSdl(benchmark::State& state) {
     SDL_RenderFlush(sdl);
     rawSeconds += threadCpuSeconds() - start;
   }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["tree_ms"] = treeSeconds / frames * 1e3;
-  state.counters["raw_ms"] = rawSeconds / frames * 1e3;
-  state.counters["tree_over_raw"] = rawSeconds > 0 ? treeSeconds / rawSeconds : 0.0;
+  reportTreeVersusRaw(state, treeSeconds, rawSeconds);
 }
 BENCHMARK(BM_AlphaSpritesTreeVersusRawSdl)
     ->Args({1000, 64, 0})
@@ -152,13 +161,9 @@ void BM_BusySceneTreeVersusRawSdl(benchmark::State& state) {
   double treeSeconds = 0, rawSeconds = 0;
   for (auto _ : state) {
     for (Sprite* s : sparks) s->setRotation(s->getRotation() + 7.0f);
-    double start = threadCpuSeconds();
-    renderer->beginFrame();
-    renderer->drawScene(root.get());
-    renderer->endFrame();
-    treeSeconds += threadCpuSeconds() - start;
+    treeSeconds += timedFrame(*renderer, root.get());
 
-    start = threadCpuSeconds();
+    const double start = threadCpuSeconds();
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     SDL_SetTextureBlendMode(backdrop->getNative(), SDL_BLENDMODE_NONE);
@@ -172,10 +177,7 @@ void BM_BusySceneTreeVersusRawSdl(benchmark::State& state) {
     SDL_RenderFlush(sdl);
     rawSeconds += threadCpuSeconds() - start;
   }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["tree_ms"] = treeSeconds / frames * 1e3;
-  state.counters["raw_ms"] = rawSeconds / frames * 1e3;
-  state.counters["tree_over_raw"] = rawSeconds > 0 ? treeSeconds / rawSeconds : 0.0;
+  reportTreeVersusRaw(state, treeSeconds, rawSeconds);
   state.counters["copies"] = static_cast<double>(renderer->getFrameStats().copies);
   state.counters["geometries"] = static_cast<double>(renderer->getFrameStats().geometries);
 }
@@ -221,11 +223,7 @@ void BM_OpaqueTilesAndMaskFastVersusPlain(benchmark::State& state) {
   for (auto _ : state) {
     for (bool fast : {true, false}) {
       renderer->setFastPaths(fast);
-      const double start = threadCpuSeconds();
-      renderer->beginFrame();
-      renderer->drawScene(root.get());
-      renderer->endFrame();
-      (fast ? fastSeconds : plainSeconds) += threadCpuSeconds() - start;
+      (fast ? fastSeconds : plainSeconds) += timedFrame(*renderer, root.get());
     }
   }
   const double frames = static_cast<double>(state.iterations());
