@@ -76,7 +76,7 @@ BENCHMARK(BM_DecodeAndParse)->Unit(benchmark::kMillisecond);
 // The game's own data.dat, as the registry reads it at start-up: bytes are
 // the decoded JSON's, so the rate compares with a parser's.
 void BM_DecodeAndParseRealData(benchmark::State& state) {
-  std::ifstream in(std::string(WF_RES_DIR) + "/data/data.dat", std::ios::binary);
+  std::ifstream in(std::string(WF_BENCH_RES_DIR) + "/data/data.dat", std::ios::binary);
   const std::string encoded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::size_t jsonBytes = CryptMgr::getInstance()->decode(encoded).size();
   if (encoded.empty() || jsonBytes == 0) {

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kFunction = "damage_blast";
 
 std::string readInitScript() {
-  std::ifstream in(std::string(WF_SOURCE_DIR) + "/content/lua/init.lua", std::ios::binary);
+  std::ifstream in(std::string(WF_BENCH_RES_DIR) + "/lua/init.lua", std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

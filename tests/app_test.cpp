@@ -173,8 +173,11 @@ TEST(Gallery, PagesThroughArmaturesAndLayoutsWithScreenshots) {
   ASSERT_GE(layoutPage, 1) << "the sample layout is listed after the armatures";
   // Stage folders and then particle descriptions follow, one page each.
   ASSERT_GT(list.size(), 1u);
-  EXPECT_EQ(list[list.size() - 2].asString().rfind("map/", 0), 0u) << list[list.size() - 2].asString();
-  EXPECT_EQ(list[list.size() - 1].asString().rfind("particle/", 0), 0u) << list[list.size() - 1].asString();
+  Json::ArrayIndex firstParticle = list.size();
+  while (firstParticle > 0 && list[firstParticle - 1].asString().rfind("particle/", 0) == 0) --firstParticle;
+  ASSERT_LT(firstParticle, list.size()) << "the particle pages come last";
+  ASSERT_GT(firstParticle, 0u);
+  EXPECT_EQ(list[firstParticle - 1].asString().rfind("map/", 0), 0u) << list[firstParticle - 1].asString();
   std::ofstream(script) << "2 key right\n";
   const auto turned = runGame("--start gallery:" + std::to_string(layoutPage) + " --frames 5 --input " + script.string(),
                               "gallery2");

@@ -19,6 +19,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/ImageDecoder.h"
@@ -187,6 +188,17 @@ TEST_F(CutsceneTest, WithoutAMapScreenGoesBackToTheTitle) {
   for (int i = 0; i < 3; ++i) harness_.tap(480, 320);
   harness_.stepSeconds(1.0f);
   EXPECT_EQ(runningSceneName(), "stand-in title");
+  EXPECT_FALSE(storedProfile()["IsFristPlay"].asBool());
+}
+
+// Escape (the back key) skips the rest of the cut-scene to the map, and the
+// first play is over as if the last picture had been tapped.
+TEST_F(CutsceneTest, TheBackKeySkipsToTheMap) {
+  const engine::RefPtr<CGLayer> layer = startCutScene();
+  EXPECT_NE(layer->getChildByName("tap_hint"), nullptr) << "a first-time player is told to tap";
+  engine::defaultKeyDispatcher().dispatch("back");
+  harness_.stepSeconds(1.0f);
+  EXPECT_EQ(runningSceneName(), "stand-in map");
   EXPECT_FALSE(storedProfile()["IsFristPlay"].asBool());
 }
 

@@ -389,4 +389,177 @@ TEST_F(RoadTest, TheMapOpensTheStageDialogOnlyForAnOpenStage) {
   }
 }
 
+// The map's upgrade button, the tutorial's first step on the upgrade screen
+// (train the hero), a purchase the player cannot pay leading to the
+// money-missing notice and on to the free-money dialog, and back to the map.
+TEST_F(RoadTest, TheUpgradeScreenTrainsTheHeroAndLeadsAShortPurseToFreeMoney) {
+  const Launch first = firstLaunchToTheMap();
+  ASSERT_EQ(first.status, 0) << first.log;
+  const int money = first.player()["Money"].asInt();
+
+  const Launch title = peek(kFirstDay, kSettled);
+  const Json::Value* play = byTag(title.tree(), 59);
+  ASSERT_NE(play, nullptr);
+  const int atMap = 10 + kFade;
+  Script road = Script().tap(10, centre(*play));
+  const Launch onMap = peek(kFirstDay, atMap, road);
+  const Json::Value* upgrade = byName(onMap.tree(), "btn_upLevel");
+  ASSERT_NE(upgrade, nullptr) << onMap.log;
+
+  // The upgrade screen, its hero page in and the tutorial pointing at "Train".
+  const int atUpgrade = atMap + 10 + kFade + 40;
+  road.tap(atMap + 10, centre(*upgrade));
+  const Launch onUpgrade = peek(kFirstDay, atUpgrade, road);
+  ASSERT_EQ(onUpgrade.screen(), "uplevel") << onUpgrade.log;
+  EXPECT_EQ(onUpgrade.player()["GuideSN"].asInt(), 12) << "the tutorial's hero step";
+  const Json::Value* train = byName(onUpgrade.tree(), "btn_shengji");
+  const Json::Value* weapons = byTag(onUpgrade.tree(), 14);
+  ASSERT_TRUE(train && weapons);
+  const int price = 800;  // the hero's second level, from the shipped data
+
+  // Trained, then the weapons page, where the mortar is still locked.
+  const int atWeapons = atUpgrade + 20 + 80;
+  road.tap(atUpgrade, centre(*train)).tap(atUpgrade + 20, centre(*weapons));
+  const Launch onWeapons = peek(kFirstDay, atWeapons, road);
+  ASSERT_EQ(onWeapons.status, 0) << onWeapons.log;
+  EXPECT_EQ(onWeapons.player()["Heroes"][0]["Level"].asInt(), 2);
+  EXPECT_EQ(onWeapons.player()["Money"].asInt(), money - price);
+  EXPECT_EQ(onWeapons.player()["GuideSN"].asInt(), 21) << "the step ended with the training";
+  const Json::Value* lock = findNode(onWeapons.tree(), [](const Json::Value& n) {
+    // A card at the back of the carousel is shrunk to nothing.
+    return n["name"].asString() == "lock" && n["visible"].asBool() && onScreen(n) && n["bbox"][2].asFloat() > 20;
+  });
+  ASSERT_NE(lock, nullptr);
+
+  // The unlock dialog asks more than the purse holds: the notice, then its shop.
+  road.tap(atWeapons, centre(*lock));
+  const Launch unlock = peek(kFirstDay, atWeapons + 70, road);
+  const Json::Value* yes = byName(byClass(unlock.tree(), "lock_layer"), "btn_yes");
+  ASSERT_NE(yes, nullptr) << unlock.log;
+  road.tap(atWeapons + 70, centre(*yes));
+  const Launch notice = peek(kFirstDay, atWeapons + 140, road);
+  const Json::Value* shop = byName(byClass(notice.tree(), "money_not_enough"), "btn_shop");
+  ASSERT_NE(shop, nullptr) << notice.log;
+  EXPECT_EQ(notice.player()["Weapons"].size(), 1u) << "nothing unlocked";
+  road.tap(atWeapons + 140, centre(*shop));
+  const Launch freeMoney = peek(kFirstDay, atWeapons + 210, road);
+  const Json::Value* dialog = byClass(freeMoney.tree(), "freeMoneyUILayer");
+  ASSERT_NE(dialog, nullptr) << freeMoney.log;
+
+  // Closed, closed, and back to the map with the training kept.
+  const Json::Value* closeFree = byName(dialog, "btn_no");
+  const Json::Value* closeNotice = byName(byClass(freeMoney.tree(), "money_not_enough"), "guanbi");
+  const Json::Value* closeUnlock = byTag(byClass(freeMoney.tree(), "lock_layer"), 87);
+  const Json::Value* back = byTag(freeMoney.tree(), 46);
+  ASSERT_TRUE(closeFree && closeNotice && closeUnlock && back);
+  const int end = atWeapons + 210;
+  road.tap(end, centre(*closeFree)).tap(end + 30, centre(*closeNotice)).tap(end + 60, centre(*closeUnlock));
+  road.tap(end + 90, centre(*back));
+  // Looks only: the launch at the end plays the whole road once.
+  const Launch backOnMap = peek(kFirstDay, end + 100 + kFade, road);
+  ASSERT_EQ(backOnMap.status, 0) << backOnMap.log;
+  EXPECT_EQ(backOnMap.screen(), "BigMapUILayer");
+  EXPECT_EQ(backOnMap.player()["Heroes"][0]["Level"].asInt(), 2);
+  EXPECT_EQ(backOnMap.player()["Money"].asInt(), money - price);
+
+  // The trained hero rides into the first stage with his new hit points.
+  const int onMapAgain = end + 100 + kFade;
+  const Json::Value* marker = byTag(byName(backOnMap.tree(), "ScrollView"), 30045);
+  ASSERT_NE(marker, nullptr);
+  road.tap(onMapAgain, centre(*marker));
+  const Launch stage = peek(kFirstDay, onMapAgain + 70, road);
+  const Json::Value* move = byName(byClass(stage.tree(), "BigWorldTipsLayer"), "move");
+  ASSERT_NE(move, nullptr) << stage.log;
+  road.tap(onMapAgain + 70, centre(*move));
+  const int atLoadout = onMapAgain + 70 + kFade + 20;
+  const Launch loadout = peek(kFirstDay, atLoadout, road);
+  const Json::Value* rideOut = byTag(loadout.tree(), 302);
+  ASSERT_NE(rideOut, nullptr) << loadout.log;
+  road.tap(atLoadout, centre(*rideOut));
+  const Launch battle = launch(kFirstDay, atLoadout + kFade + 240, road);
+  ASSERT_EQ(battle.status, 0) << battle.log;
+  ASSERT_TRUE(battle.dump.isMember("battle")) << battle.log;
+  EXPECT_EQ(battle.dump["battle"]["hero"]["maxHp"].asInt(), 700) << "level 2's hit points in the shipped data";
+  EXPECT_EQ(battle.player()["Heroes"][0]["Level"].asInt(), 2);
+}
+
+// From the map through the stage dialog to the loadout: a second gun dragged
+// from its grid into the second slot rides in the saved loadout.
+TEST_F(RoadTest, TheStageDialogLeadsToTheLoadoutWhereASecondGunIsTakenAlong) {
+  const Launch first = firstLaunchToTheMap();
+  ASSERT_EQ(first.status, 0) << first.log;
+  // A second gun in the saddlebag, as the first stage's win would give it.
+  {
+    Json::Value profile;
+    std::istringstream in(CryptMgr::getInstance()->decode(storedUserData()));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &profile, nullptr));
+    Json::Value mortar;
+    mortar["SN"] = 40002;
+    mortar["Level"] = 1;
+    profile["Weapons"].append(mortar);
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::getInstance()->setFilePath(settings_.string());
+    engine::UserDefault::getInstance()->setStringForKey(
+        "userData", CryptMgr::getInstance()->encode(Json::writeString(Json::StreamWriterBuilder(), profile)));
+    engine::UserDefault::destroyInstance();
+  }
+
+  const Launch title = peek(kFirstDay, kSettled);
+  const Json::Value* play = byTag(title.tree(), 59);
+  ASSERT_NE(play, nullptr);
+  const int atMap = 10 + kFade;
+  Script road = Script().tap(10, centre(*play));
+  const Launch onMap = peek(kFirstDay, atMap, road);
+  const Json::Value* marker = byTag(byName(onMap.tree(), "ScrollView"), 30045);
+  ASSERT_NE(marker, nullptr) << onMap.log;
+  road.tap(atMap, centre(*marker));
+  const Launch dialog = peek(kFirstDay, atMap + 70, road);
+  const Json::Value* move = byName(byClass(dialog.tree(), "BigWorldTipsLayer"), "move");
+  ASSERT_NE(move, nullptr) << dialog.log;
+
+  const int atLoadout = atMap + 70 + kFade + 20;
+  road.tap(atMap + 70, centre(*move));
+  const Launch loadout = peek(kFirstDay, atLoadout, road);
+  ASSERT_EQ(loadout.screen(), "configurationUILayer") << loadout.log;
+  const Json::Value* mortar = byTag(loadout.tree(), 10000 + 10 + 10 + 1);  // the second gun's grid icon
+  const Json::Value* slot = byName(loadout.tree(), "slots_weapon_1");
+
+  const Json::Value* rideOut = byTag(loadout.tree(), 302);
+  ASSERT_TRUE(mortar && slot && rideOut);
+  const int energy = loadout.player()["PlayerEnergy"].asInt();
+  road.drag(atLoadout, centre(*mortar), centre(*slot), 20);
+  const int end = atLoadout + 60;
+
+  // Ride out (twice, quickly): the battle starts with both guns, the energy charged once.
+  Script toBattle = road;
+  toBattle.tap(end, centre(*rideOut)).tap(end + 4, centre(*rideOut));
+  const Launch battle = peek(kFirstDay, end + kFade + 240, toBattle);
+  ASSERT_EQ(battle.status, 0) << battle.log;
+  ASSERT_TRUE(battle.dump.isMember("battle")) << battle.log;
+  EXPECT_EQ(battle.dump["battle"]["stage"].asInt(), 30045);
+  int guns = 0;
+  findNode(battle.tree(), [&guns](const Json::Value& n) {
+    guns += n["class"].asString() == "Weapon";
+    return false;
+  });
+  EXPECT_EQ(guns, 2) << "both guns ride along";
+  EXPECT_EQ(battle.player()["EquippedWeapons"].size(), 2u);
+  EXPECT_EQ(battle.player()["PlayerEnergy"].asInt(), energy - 5) << "stage 30045 costs 5, charged once";
+
+  // The loadout itself is saved the moment the gun is in its slot.
+  const fs::path shot = dir_ / "loadout.png";
+  const Launch taken = launch(kFirstDay, end, road, "--screenshot-at " + std::to_string(end) + ":" + shot.string());
+  ASSERT_EQ(taken.status, 0) << taken.log;
+  const Json::Value& equipped = taken.player()["EquippedWeapons"];
+  ASSERT_EQ(equipped.size(), 2u);
+  EXPECT_EQ(equipped[0]["SN"].asInt(), 40001);
+  EXPECT_EQ(equipped[1]["SN"].asInt(), 40002);
+  Json::Value saved;
+  std::istringstream in(CryptMgr::getInstance()->decode(storedUserData()));
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &saved, nullptr));
+  EXPECT_EQ(saved["EquippedWeapons"].size(), 2u) << "saved at once";
+  if (const char* keep = std::getenv("WF_E2E_SHOTS"))
+    fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+}
+
 }  // namespace

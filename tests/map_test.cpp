@@ -31,6 +31,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/UserDefault.h"
@@ -48,6 +49,9 @@
 #include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/BigWorldTipsLayer.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/configurationUILayer.h"
+#include "logic/UI/uplevel.h"
+#include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/NoticeToast.h"
 #include "logic/UI/startUILayer.h"
@@ -484,11 +488,17 @@ TEST_F(MapTest, TopBarButtons) {
     EXPECT_NE(mapScene->getChildByName(NoticeToast::kName), nullptr);
     EXPECT_EQ(mapScene->getChildrenCount(), 2u) << "no dialog";
   }
-  // The free-money button is hidden and out of reach.
+  // The free-money button is where a player short of money finds the
+  // free-money dialog.
   engine::ui::Widget* freeMoney = widget("btn_free");
   ASSERT_NE(freeMoney, nullptr);
-  EXPECT_FALSE(freeMoney->isVisible());
-  EXPECT_FALSE(freeMoney->isTouchEnabled());
+  EXPECT_TRUE(freeMoney->isVisible());
+  EXPECT_TRUE(freeMoney->isTouchEnabled());
+  tapOn(freeMoney);
+  harness_->stepSeconds(1.0f);
+  freeMoneyUILayer* dialog = find<freeMoneyUILayer>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->removeFromParent();
 
   engine::JavaBridge::getInstance()->clearCallLog();
   tapOn(widget("btnScore"));
@@ -519,8 +529,8 @@ TEST_F(MapTest, UpgradeButtonRunsTheMapsTutorialStepsOnTheWay) {
     showMap();
     tapOn(widget("btn_upLevel"));
     harness_->stepSeconds(1.0f);
-    auto* upgrade = dynamic_cast<StandIn*>(harness_->director().getRunningScene());
-    ASSERT_NE(upgrade, nullptr);
+    engine::Scene* upgrade = harness_->director().getRunningScene();
+    ASSERT_NE(find<uplevel>(), nullptr);
     TeachLayer* teach = TeachLayer::getInstance();
     EXPECT_EQ(teach->getCurrTeachStep(), c.stepAfter);
     EXPECT_EQ(teach->getParent() == upgrade, c.shown);
@@ -647,6 +657,11 @@ TEST_F(MapTest, RideOutStoresTheStageAndOpensItsLoadoutWithItsTutorialStep) {
     Player* player = freshProfile();
     player->setPlayerEnergy(30);
     player->setGuideSN(c.step);
+    // Something to drag for the swap step, and the weapon slot still to buy.
+    Weapon* second = TemplateMgr::getInstance()->get<Weapon>(40901);
+    player->addWeapon(second);
+    second->release();
+    player->setMaxWeaponCount(1);
     TeachLayer::TeachLayerRelease();
     BigWorldTipsLayer* dialog = showDialog(c.stage);
     ASSERT_NE(dialog, nullptr);
@@ -659,9 +674,10 @@ TEST_F(MapTest, RideOutStoresTheStageAndOpensItsLoadoutWithItsTutorialStep) {
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &stored, nullptr));
     EXPECT_EQ(stored["PlayingSceneSN"].asInt(), c.stage) << "saved";
     harness_->stepSeconds(1.0f);
-    auto* loadout = dynamic_cast<StandIn*>(harness_->director().getRunningScene());
-    ASSERT_NE(loadout, nullptr);
-    EXPECT_EQ(loadout->argument, std::to_string(c.stage));
+    engine::Scene* loadout = harness_->director().getRunningScene();
+    auto* screen = find<configurationUILayer>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getRoundSN(), c.stage);
     TeachLayer* teach = TeachLayer::getInstance();
     EXPECT_EQ(teach->getParent() == loadout, c.shown);
     if (teach->getParent()) teach->removeFromParent();
@@ -758,6 +774,27 @@ TEST_F(MapTest, DialogSetUpFailuresGiveNoDialog) {
   }
 }
 
+// Escape (the back key) closes the stage dialog as its close button would,
+// then takes the map back to the title as its back button does.
+TEST_F(MapTest, TheBackKeyClosesTheStageDialogThenLeavesForTheTitle) {
+  loadShippedData();
+  useShippedMap();
+  freshProfile();
+  BigMapUILayer* layer = showMap();
+  ASSERT_NE(layer, nullptr);
+  tapOn(marker(layer, 30045));
+  harness_->stepSeconds(1.1f);
+  ASSERT_NE(find<BigWorldTipsLayer>(), nullptr);
+  engine::defaultKeyDispatcher().dispatch("back");
+  harness_->stepSeconds(0.6f);
+  EXPECT_EQ(find<BigWorldTipsLayer>(), nullptr);
+  EXPECT_NE(find<BigMapUILayer>(), nullptr) << "one press closes one thing";
+  engine::defaultKeyDispatcher().dispatch("back");
+  harness_->stepSeconds(1.0f);
+  EXPECT_EQ(find<BigMapUILayer>(), nullptr);
+  EXPECT_NE(find<startUILayer>(), nullptr);
+}
+
 TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   loadShippedData();
   useShippedMap();
@@ -770,6 +807,10 @@ TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   tapOn(marker(layer, 30035));  // locked on a fresh profile
   harness_->stepSeconds(1.1f);
   EXPECT_EQ(find<BigWorldTipsLayer>(), nullptr);
+  // ... but it says which stage opens it.
+  const auto* hint = dynamic_cast<NoticeToast*>(harness_->director().getRunningScene()->getChildByName(NoticeToast::kName));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(hint->getText().find("Win " + stageName(30045) + " first"), std::string::npos) << hint->getText();
 
   tapOn(marker(layer, 30045));
   harness_->stepSeconds(1.1f);
@@ -780,6 +821,7 @@ TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   EXPECT_TRUE(inner->getWidgetByName("panelItem")->isVisible());
   EXPECT_TRUE(inner->getWidgetByName("item1")->isShownInTree());
   EXPECT_TRUE(inner->getWidgetByName("panelUnlock")->isVisible());
+  EXPECT_EQ(dynamic_cast<engine::ui::Text*>(inner->getWidgetByName("lbl_cost"))->getString().rfind("Costs ", 0), 0u);
   screenshot("map_dialog.png");
   tapOn(inner->getWidgetByName("close"));
   harness_->stepSeconds(0.5f);

@@ -494,7 +494,7 @@ TEST_F(RewardsTest, TheOfferWallChooserOverTheFreeMoneyDialog) {
   EXPECT_TRUE(screenHearsTaps());
 }
 
-TEST_F(RewardsTest, TheShopButtonLetsTheScreenBehindTheNoticeBeTouched) {
+TEST_F(RewardsTest, TheShopButtonLeadsToFreeMoneyAndLetsTheScreenBehindTheNoticeBeTouched) {
   money_not_enough* notice = money_not_enough::create();
   ASSERT_NE(notice, nullptr);
   showOver(notice);
@@ -502,7 +502,18 @@ TEST_F(RewardsTest, TheShopButtonLetsTheScreenBehindTheNoticeBeTouched) {
   audio_->clearRecord();
   tap(seek(notice, "btn_shop"));
   EXPECT_EQ(effectsPlayed(kCoin), 1);
-  harness_->stepSeconds(1.0f);
+  harness_->stepSeconds(1.1f);
+  EXPECT_TRUE(isShown(notice));
+  // The free-money dialog is up over the notice, modal until it closes.
+  freeMoneyUILayer* freeMoney = nullptr;
+  for (engine::Node* child : screen_->getChildren())
+    if (auto* dialog = dynamic_cast<freeMoneyUILayer*>(child)) freeMoney = dialog;
+  ASSERT_NE(freeMoney, nullptr);
+  hold(freeMoney);
+  EXPECT_FALSE(screenHearsTaps());
+  tap(seek(freeMoney, "btn_no"));
+  harness_->stepSeconds(0.5f);
+  EXPECT_FALSE(isShown(freeMoney));
   EXPECT_TRUE(isShown(notice));
   EXPECT_TRUE(screenHearsTaps()) << "the notice no longer holds the touches";
   // Its own buttons still work: the close button flies it out.
@@ -521,7 +532,6 @@ TEST_F(RewardsTest, NoCoinSoundInTheDataIsLoggedNotPlayed) {
   tap(seek(notice, "btn_shop"));
   EXPECT_EQ(logged("data/data.dat: the game record has no \"MoneyAudio\" sound"), 1);
   EXPECT_TRUE(audio_->record().empty());
-  EXPECT_TRUE(screenHearsTaps());
 }
 
 TEST_F(RewardsTest, ButtonsActOnReleaseOnlyAndScaleBack) {

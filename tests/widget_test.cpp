@@ -126,6 +126,56 @@ TEST_F(UiTest, LookupFindsNestedWidgetsByNameAndTagInOriginalAndClone) {
   EXPECT_EQ(layer_->getWidgetByName("btn_ok")->getTag(), 11);
 }
 
+// A screen's root laid out for 960 points, sized to a wider visible area and
+// then resized live: its children keep to their docks — edges, middle,
+// stretched, covering — and the ones that name none are centred.
+TEST_F(UiTest, DockedChildrenFollowTheScreenWidthAndALiveResize) {
+  static constexpr const char* kScreen = R"({
+    "version": 1, "widgetTree": {"type": "Layout", "name": "root", "width": 960, "height": 640, "children": [
+      {"type": "ImageView", "name": "left", "x": 50, "y": 50, "dock": "left", "image": {"file": "pic/box.png"}},
+      {"type": "ImageView", "name": "right", "x": 910, "y": 50, "dock": "right", "image": {"file": "pic/box.png"}},
+      {"type": "ImageView", "name": "middle", "x": 480, "y": 50, "image": {"file": "pic/box.png"}},
+      {"type": "ImageView", "name": "bar", "x": 480, "y": 600, "width": 960, "height": 40, "dock": "stretch",
+       "scale9": true, "image": {"file": "pic/box.png"}},
+      {"type": "ImageView", "name": "bg", "x": 480, "y": 320, "width": 960, "height": 640, "dock": "cover",
+       "image": {"file": "pic/box.png"}},
+      {"type": "Panel", "name": "inner", "x": 0, "y": 0, "width": 960, "height": 100, "children": [
+        {"type": "ImageView", "name": "inner_child", "x": 900, "y": 50, "image": {"file": "pic/box.png"}}]}]}})";
+  Widget* root = GUIReader::widgetFromJsonText(kScreen, "screen.ExportJson");
+  ASSERT_TRUE(root);
+  layer_->addWidget(root);
+  const auto x = [root](const char* name) { return UIHelper::seekWidgetByName(root, name)->getPositionX(); };
+  struct Row {
+    float width;  // of the visible area
+    float left, right, middle, barWidth, bgScale, inner, innerChild;
+  };
+  const Row rows[] = {
+      {960, 50, 910, 480, 960, 1, 0, 900},
+      {1280, 50, 1230, 640, 1280, 1280.0f / 960, 160, 900},  // the inner panel moves whole; its child stays in it
+      {1100, 50, 1050, 550, 1100, 1100.0f / 960, 70, 900},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.width);
+    // The window gets wider (or narrower again): the whole running scene is told.
+    harness_.director().setFrameSize(engine::Size(r.width, 640));
+    EXPECT_FLOAT_EQ(root->getContentSize().width, r.width) << "the root spans the visible area";
+    EXPECT_FLOAT_EQ(x("left"), r.left);
+    EXPECT_FLOAT_EQ(x("right"), r.right);
+    EXPECT_FLOAT_EQ(x("middle"), r.middle);
+    EXPECT_FLOAT_EQ(UIHelper::seekWidgetByName(root, "bar")->getContentSize().width, r.barWidth);
+    EXPECT_FLOAT_EQ(x("bar"), r.width / 2);
+    EXPECT_FLOAT_EQ(UIHelper::seekWidgetByName(root, "bg")->getScaleX(), r.bgScale);
+    EXPECT_FLOAT_EQ(x("inner"), r.inner);
+    EXPECT_FLOAT_EQ(x("inner_child"), r.innerChild);
+  }
+  // A window narrower than 3:2 shows the design itself: everything is home.
+  harness_.director().setFrameSize(engine::Size(800, 800));
+  EXPECT_FLOAT_EQ(root->getContentSize().width, 960);
+  EXPECT_FLOAT_EQ(x("right"), 910);
+  EXPECT_FLOAT_EQ(UIHelper::seekWidgetByName(root, "bg")->getScaleX(), 1);
+  harness_.director().setFrameSize(engine::Size(960, 640));
+}
+
 TEST_F(UiTest, CloneCopiesPropertiesButStaysIndependent) {
   RefPtr<Widget> root = GUIReader::widgetFromJsonText(kTree, "tree.ExportJson");
   ASSERT_TRUE(root);

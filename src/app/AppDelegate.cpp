@@ -17,11 +17,15 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "logic/AutoPlayer.h"
+#include "logic/BattleScreens.h"
+#include "logic/EnemyAIFactory.h"
 #include "logic/CutsceneScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
+#include "logic/ResultScreens.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/RewardScreens.h"
 #include "logic/UI/TitleScreens.h"
@@ -48,6 +52,8 @@ void registerScreens() {
   registerTitleScreens();
   registerRewardScreens();
   registerMapScreens();
+  registerBattleScreens();
+  registerResultScreens();
 }
 
 // Tells the player why the game cannot start: the data file is missing, or
@@ -124,6 +130,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   Player::getInstance()->init();
 
   registerScreens();
+  if (engine::Application::options().autoplay) AutoPlayer::install();
   DesktopAnswers::registerLinks();
   engine::Scene* first = createFirstScene();
   if (!first) return false;
@@ -157,6 +164,8 @@ void AppDelegate::shutdown() {
   // A launch that stopped at the data file made nothing to release.
   if (!servicesStarted_) return;
   servicesStarted_ = false;
+  AutoPlayer::uninstall();
+  EnemyAIFactory::releaseEnemyAIFactory();
   TemplateMgr::release();
   LuaHelper::release();
   // The layout reader keeps no cache of its own; the widget actions and the

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 
+#include "common/SoundMgr.h"
+#include "engine/app/StateDump.h"
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "logic/BattleScene.h"
 #include "logic/Enemy.h"
+#include "logic/Enemylist.h"
+#include "logic/GameTime.h"
 #include "logic/Hero.h"
 #include "logic/MyContactListener.h"
 #include "logic/PhysicsDefs.h"
@@ -18,6 +24,8 @@ BattleLayer*& currentSlot() {
   static BattleLayer* current = nullptr;
   return current;
 }
+
+constexpr const char* kDebugDrawKey = "phyDebugDraw";
 
 // Stands for an edge without end.
 constexpr float kEndless = 2147483648.0f;
@@ -64,10 +72,31 @@ bool BattleLayer::init() {
   setCurrentBattleLayer(this);
   setTag(kTag);
   isInSuperSkillState_ = false;
-  if (!engine::Layer::init()) return false;
-  skillManager_.reset(SkillManager::create());
-  skillManager_->setCurrBattleLayer(this);
-  return true;
+  const bool base = engine::Layer::init();
+  if (base) {
+    skillManager_.reset(SkillManager::create());
+    skillManager_->setCurrBattleLayer(this);
+  }
+  if (!battleScene_) return base;  // the bare world
+  if (base) {
+    initHero();
+    initEnemylist();
+    for (Enemy* enemy : enemyList_->getEnemys()) addEnemy(enemy);
+    initEnemys();
+    scheduleUpdate();
+    spawnPeriod_ = drawSpawnPeriod();
+  }
+  startTime_ = GetCurTime();
+  slowMotionElapsed_ = 0;
+  slowMotionLength_ = 3.0f;
+  isSlowMotion_ = false;
+  sceneTimespan_ = static_cast<float>(battleScene_->timespan);
+  SoundMgr::getInstance()->playBgMusice_FadeInOut(battleScene_->bgm, false);
+  resetPlayTime_ = true;
+  // Read and written back unchanged: the physics debug drawing stays off.
+  engine::UserDefault* settings = engine::UserDefault::getInstance();
+  settings->setIntegerForKey(kDebugDrawKey, settings->getIntegerForKey(kDebugDrawKey, 0));
+  return base;
 }
 
 BattleLayer::BattleLayer(BattleScene* scene) : battleScene_(scene) {}
@@ -78,8 +107,22 @@ BattleLayer::~BattleLayer() {
 }
 
 void BattleLayer::onExit() {
-  releaseSkillManager();
+  // Leaving in the slow motion (quitting from the pause panel, say) must not
+  // leave the whole game slowed.
+  restoreTimeScale();
+  stopWeaponLoops();
+  if (dumpRegistered_) {
+    engine::state_dump::unregisterSection("battle");
+    dumpRegistered_ = false;
+  }
+  if (enemyList_) enemyList_->onExit();
+  if (hero_) hero_->stopAllActions();
+  unscheduleUpdate();
   enemys_.clear();
+  deadEnemies_.clear();
+  endEnemy_ = nullptr;
+  enemyList_.reset();
+  releaseSkillManager();
   destroyPhysics();
   engine::Layer::onExit();
 }

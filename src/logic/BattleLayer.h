@@ -3,33 +3,39 @@
 // manager — and the one battle reachable through getCurrentBattleLayer()
 // while it exists.
 //
-// This file holds the world core: building and tearing down the world,
+// BattleLayer.cpp holds the world core: building and tearing down the world,
 // fighters entering and leaving it, the physics step with the body-to-sprite
-// sync, and the aim the skills read. The battle's frame step (births, kills,
-// combo and power, reinforcements, automatic fire, the view), the carriage,
-// the enemy list, the aiming callbacks and the stage's end are built on top
-// of it by the battle scene's code: see the "frame step" seams below.
+// sync, and the aim the skills read. BattleFlow.cpp builds a stage's battle
+// on it and runs the frame step (births, kills, combo and power,
+// reinforcements, automatic fire, the view, the aiming callbacks);
+// BattleEnding.cpp the slow motion, victory, defeat and settling the stage.
+// A layer made without a scene is the bare world only.
 #pragma once
 
 #include <box2d/box2d.h>
+#include <json/value.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/Layer.h"
+#include "logic/GameResultInfo.h"
+#include "logic/UI/BattleUILayerDelegate.h"
 
 class BattleScene;
 class Box2dSprite;
 class Carriage;
 class Enemy;
+class Enemylist;
 class Hero;
 class MyContactListener;
 class SkillManager;
 
-class BattleLayer : public engine::Layer {
+class BattleLayer : public engine::Layer, public BattleUILayerDelegate {
  public:
   static constexpr int kTag = 1999;
   // z-orders on the layer
@@ -48,6 +54,7 @@ class BattleLayer : public engine::Layer {
   // The physics world first, then this as the current battle layer (tag
   // 1999), the base layer and the skill manager.
   bool init() override;
+  void onEnter() override;
   // Leaves with the world: the skill manager, the fighters' bodies, the
   // contact record and the world go, world last but bodies forgotten first.
   void onExit() override;
@@ -114,20 +121,76 @@ class BattleLayer : public engine::Layer {
   }
   void clearAim() { isAiming_ = false; }
 
-  // ---- frame-step seams (the battle's own code fills them) ----
+  // ---- the stage's battle (BattleFlow.cpp) ----
   // The carriage the hero rides; null until the battle makes one.
   Carriage* getCarriage() const { return carriage_; }
   // The node the hero rides (the carriage), which his dead body moves.
   engine::Node* getHeroVehicle() const { return heroVehicle_; }
   void setHeroVehicle(engine::Node* node) { heroVehicle_ = node; }
   // Whether the carriage stands still (its action state is idle).
-  virtual bool isCarriageStanding() const { return false; }
+  virtual bool isCarriageStanding() const;
+  Enemylist* getEnemylist() const { return enemyList_.get(); }
+  Enemy* getEndEnemy() const { return endEnemy_; }
+  // Kills in the current combo, as the battle UI shows it.
+  virtual int getComboCount() const { return comboCount_; }
+  int getMoney() const { return money_; }
+  const SGameResultInfo& getResultInfo() const { return resultInfo_; }
+  float getSpawnPeriod() const { return spawnPeriod_; }
+  bool getIsSlowMotion() const { return isSlowMotion_; }
+  // True from the frame the stage is decided (the end enemy's death is
+  // counted, or the hero died) until the layer goes.
+  bool isStageDecided() const { return isSlowMotion_ || stageEnded_ || heroDied_; }
+  // True once the frame step has stopped for good (victory sequence or death).
+  bool isStageEnded() const { return stageEnded_; }
+  // True once the stage is settled (at most once a battle).
+  bool isStageSettled() const { return stageSettled_; }
+  // The battle UI the layer reports to, and the super-skill layer it starts.
+  void setBattleUILayer(engine::Layer* ui) { battleUILayer_ = ui; }
+  engine::Layer* getBattleUILayer() const { return battleUILayer_; }
+  void setSuperSkillLayer(engine::Layer* layer) { superSkillLayer_ = layer; }
+
+  // The frame step, in its fixed order.
+  void update(float dt) override;
+  // An enemy whose birth time has come enters at the right border.
+  void initSingleEnemy(Enemy* enemy);
+  void updatePositions();
+  void setViewpointCenter(const engine::Vec2& position);
+  // The end enemy is on screen: the carriage stops.
+  void endEnemyEnter();
+  // A coin of a dying enemy reached the hero.
+  void enemyGainMoney(int amount);
+  // Freezes and thaws the fight (the layer, the carriage, the hero, the
+  // enemies) around the super skill's banners and the tutorial.
+  virtual void pasue();
+  virtual void resumeFight();
+
+  void onAimingChanged(BattleUILayer* layer, Aiming* aiming) override;
+  void onAimingShown(BattleUILayer* layer, Aiming* aiming) override;
+  void onAimingHiden(BattleUILayer* layer, Aiming* aiming) override;
+  void onSuperSkillButtionClicked(BattleUILayer* layer) override;
+  // The same, from the aim position in screen coordinates (the UI's marker
+  // gives it); shared by the callbacks and tests.
+  void aimAt(const engine::Vec2& screenPosition);
+  void aimShown();
+  void aimHidden();
+  void superSkillButton();
+
+  // ---- the stage's end (BattleEnding.cpp) ----
   // End-of-battle camera move (the hero's death calls it).
-  virtual void switchViewToHero() {}
-  // Settles the stage and opens the result screen.
-  virtual void onSceneFinsh() {}
+  virtual void switchViewToHero();
+  // Victory: called when the slow motion ends.
+  void endEnemyDead();
+  // Settles the stage and opens the result screen (once).
+  virtual void onSceneFinsh();
   // Ends the super skill at once (the hero died during it).
-  virtual void forceEndSuperSkill() { isInSuperSkillState_ = false; }
+  virtual void forceEndSuperSkill();
+  // The super skill has ended.
+  void superSkillEnded();
+  // Stops every weapon's looping sound (the release that would stop it may
+  // never come at the end of a battle).
+  void stopWeaponLoops();
+  // The "battle" section of the state dump.
+  Json::Value describe() const;
 
  protected:
   explicit BattleLayer(BattleScene* scene);
@@ -135,6 +198,19 @@ class BattleLayer : public engine::Layer {
 
   void initPhysics();
   void destroyPhysics();
+  // The stage's battle on top of the world (a layer with a scene).
+  void initHero();
+  void initEnemylist();
+  void initEnemys();
+  float drawSpawnPeriod() const;
+  void countDeaths();
+  void autoFire();
+  void slowMotionStep(float dt, bool& victoryNow);
+  // Puts the engine's time scale back to normal speed.
+  void restoreTimeScale();
+  // Reads the Lua bonus result; a wrong type counts as 0, logged.
+  static int bonusMoney(const Json::Value& result, const std::string& function);
+  void rollStageRewards();
   // Ray-casts the path of every projectile that moved further this step
   // than its own length, recording the fighters it crossed.
   void sweepFastProjectiles();
@@ -156,4 +232,28 @@ class BattleLayer : public engine::Layer {
   bool isAiming_ = false;
   bool hasAimPosition_ = false;
   engine::Vec2 aimPosition_;
+
+  // the stage's battle
+  engine::RefPtr<Enemylist> enemyList_;
+  Enemy* endEnemy_ = nullptr;
+  engine::Layer* battleUILayer_ = nullptr;    // the scene's child
+  engine::Layer* superSkillLayer_ = nullptr;  // the scene's child
+  double startTime_ = -1.0;  // GetCurTime() when the battle began; negative before
+  SGameResultInfo resultInfo_;
+  int money_ = 0;
+  int comboCount_ = 0;
+  float comboWindow_ = 3.0f;
+  float timeSinceLastKill_ = 0.0f;
+  std::vector<Enemy*> deadEnemies_;
+  float spawnPeriod_ = 0.0f;
+  float spawnTimer_ = 0.0f;
+  bool isSlowMotion_ = false;
+  float slowMotionLength_ = 3.0f;
+  float slowMotionElapsed_ = 0.0f;
+  bool resetPlayTime_ = false;
+  bool stageEnded_ = false;
+  bool stageSettled_ = false;
+  bool heroDied_ = false;
+  bool dumpRegistered_ = false;
+  int lastWeaponIndex_ = 0;
 };

@@ -61,16 +61,13 @@ void CGLayer::showPicture(const char* file) {
   // A missing picture is logged by the texture cache; the touches still lead on.
   engine::Sprite* sprite = engine::Sprite::create(file);
   if (!sprite) return;
-  const engine::Size win = engine::Director::getInstance()->getWinSize();
   sprite->setName(file);
   sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  const float height = sprite->getContentSize().height;
-  if (height > 0) sprite->setScale(win.height / height);
-  sprite->setPosition(win.width / 2, win.height / 2);
   addChild(sprite);
+  picture_ = sprite;
+  place(engine::Director::getInstance()->getWinSize());
   sprite->setOpacity(0);
   sprite->runAction(engine::FadeIn::create(kFadeInSeconds));
-  picture_ = sprite;
 }
 
 void CGLayer::run(CGType type) {
@@ -80,16 +77,29 @@ void CGLayer::run(CGType type) {
   // A first-time player learns that a tap leads on (and Escape skips).
   if (!getChildByName(kHintName)) {
     if (engine::Label* hint = engine::Label::create("Tap to continue", kHintFont, kHintSize)) {
-      const engine::Size win = engine::Director::getInstance()->getWinSize();
       hint->setName(kHintName);
       hint->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
-      hint->setPosition(win.width - 24.0f, 18.0f);
       hint->setColor(engine::Color3B(255, 244, 214));
       hint->runAction(engine::RepeatForever::create(engine::Sequence::create(
           {engine::FadeTo::create(0.9f, 110), engine::FadeTo::create(0.9f, 255)})));
       addChild(hint, kHintZ);
+      place(engine::Director::getInstance()->getWinSize());
     }
   }
+}
+
+void CGLayer::place(const engine::Size& win) {
+  if (picture_) {
+    const float height = picture_->getContentSize().height;
+    if (height > 0) picture_->setScale(win.height / height);
+    picture_->setPosition(win.width / 2, win.height / 2);
+  }
+  if (engine::Node* hint = getChildByName(kHintName)) hint->setPosition(win.width - 24.0f, 18.0f);
+}
+
+void CGLayer::onVisibleSizeChanged(const engine::Size& from, const engine::Size& to) {
+  Layer::onVisibleSizeChanged(from, to);
+  place(to);
 }
 
 bool CGLayer::onTouchBegan(engine::Touch* /*touch*/) {

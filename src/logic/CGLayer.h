@@ -33,12 +33,18 @@ class CGLayer : public engine::Layer {
   void onTouchMoved(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
 
+  // A window resize: the picture stays centred and fills the height, the
+  // hint keeps to the bottom-right corner.
+  void onVisibleSizeChanged(const engine::Size& from, const engine::Size& to) override;
+
   // 0 before run(), then 1..3: the picture on show.
   int getPictureNumber() const { return pictureNumber_; }
 
  private:
   // Replaces the picture on show with `file`, fading it in.
   void showPicture(const char* file);
+  // Centres the picture and places the hint for the visible area `win`.
+  void place(const engine::Size& win);
 
   engine::Sprite* picture_ = nullptr;  // a child of this layer, or null
   int pictureNumber_ = 0;

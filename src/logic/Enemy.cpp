@@ -8,8 +8,12 @@
 #include "logic/ArmatureFiles.h"
 #include "logic/BUFF.h"
 #include "logic/BattleLayer.h"
+#include "logic/EnemyAI.h"
+#include "logic/EnemyAIFactory.h"
+#include "logic/Hero.h"
 #include "logic/Records.h"
 #include "logic/Skill.h"
+#include "logic/SkillManager.h"
 
 Enemy::Enemy() { setCascadeOpacityEnabled(true); }
 Enemy::~Enemy() { LuaHelper::forgetUsertype(this); }
@@ -29,6 +33,7 @@ bool Enemy::init() {
   }
   attackSkill_ = engine::RefPtr<Skill>::adopt(buildRecord<Skill>(commonKill));
   attackSkill_->init();
+  ai_ = EnemyAIFactory::getInstance()->createEnemyAI(aiScript);
   return true;
 }
 
@@ -89,7 +94,15 @@ void Enemy::update(float dt) {
   const engine::Size win = engine::Director::getInstance()->getWinSize();
   const engine::Rect visible(-layer->getPositionX(), layer->getPositionY(), win.width, win.height);
   isActive_ = hitbox_.intersectsRect(visible) && actionState_ != EAS_Dead && actionState_ != EAS_Removed;
-  // The battle's code asks the AI here once the enemy is active.
+  Hero* hero = layer->getHero();
+  if (!isActive_ || !ai_ || !hero) return;
+  if (ai_->excute(this, hero, dt) && !layer->getIsInSuperSkillState()) {
+    if (Skill* skill = cast()) {
+      skill->setTargetType(2);
+      if (SkillManager* manager = layer->getSkillManager()) manager->addSkill(skill);
+      ai_->setAttackCount(ai_->getAttackCount() + 1);
+    }
+  }
 }
 
 void Enemy::knockout(Skill* skill) {
@@ -107,7 +120,6 @@ void Enemy::knockout(Skill* skill) {
   onKnockedOut(skill);
 }
 
-void Enemy::onKnockedOut(Skill*) {}
 
 void Enemy::onDeaded() {
   destroyBody();

@@ -10,6 +10,7 @@
 // in onKnockedOut()), and birth and removal by the battle layer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "template/TemplateEnemy.h"
 
 class BUFF;
+class EnemyAI;
 class Skill;
 
 class Enemy : public ActionSprite, public TemplateEnemy {
@@ -53,6 +55,15 @@ class Enemy : public ActionSprite, public TemplateEnemy {
   // The attack skill's "Distance".
   int getCastDistance() const;
 
+  // ---- attacking (EnemyActions.cpp) ----
+  // Plays the attack movement once; fliers keep moving (attack-move),
+  // ground enemies stand until it completes.
+  void attack(const std::string& movement);
+  // A new attack skill aimed at the carriage when the cool-down is over and
+  // the carriage within "Distance"; null otherwise. Autoreleased.
+  Skill* cast();
+  EnemyAI* getAI() const { return ai_.get(); }
+
   // ---- death ----
   // Once, at 0 hit points: body kept to tumble (dead type 1, "dead_physics")
   // or destroyed ("dead"), state dead, then onKnockedOut() for the extras.
@@ -61,7 +72,12 @@ class Enemy : public ActionSprite, public TemplateEnemy {
   void onDeaded();
   void animationEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& name);
 
-  // Moves along the velocity while walking; recomputes the active flag.
+  // How a money drop is split into coins: `perCoin` each, at most
+  // `maxCoins`, the last one carrying the rest.
+  static std::vector<int> coinShares(int amount, int perCoin, int maxCoins);
+
+  // Moves along the velocity while walking; recomputes the active flag;
+  // asks the AI and casts when it says so.
   void update(float dt) override;
 
   bool getIsActive() const { return isActive_; }
@@ -92,4 +108,11 @@ class Enemy : public ActionSprite, public TemplateEnemy {
   double lastCastTime_ = 0.0;
   engine::RefPtr<Skill> attackSkill_;
   engine::RefPtr<BUFF> buffItem_;
+  std::unique_ptr<EnemyAI> ai_;
+
+ private:
+  // The death extras, in order.
+  void sendBuffToHero();
+  void drop();
+  void flyCoins(int amount);
 };

@@ -34,6 +34,7 @@ std::string appUsage(const std::string& program) {
          "  --fullscreen             start in fullscreen (F11 toggles)\n"
          "  --screenshot-at N:FILE   save frame N as a PNG (repeatable)\n"
          "  --draw-every-frame       headless: draw every frame, not just the saved ones\n"
+         "  --autoplay               a bot plays the battles through the touch input\n"
          "  --verbose                debug logging\n"
          "  --help                   this text\n";
 }
@@ -58,6 +59,8 @@ ParseOutcome parseAppOptions(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--draw-every-frame") {
       o.drawEveryFrame = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--verbose" || a == "-v") {
       o.verbose = true;
     } else if (a == "--help" || a == "-h") {

@@ -98,8 +98,11 @@ void inject(const InputEvent& e, AppDelegate& delegate) {
     case InputEvent::Kind::Up: touches.touchesEnded(sample); break;
     case InputEvent::Kind::Cancel: touches.touchesCancelled(sample); break;
     case InputEvent::Kind::Key:
-      if (e.key == "background") delegate.applicationDidEnterBackground();
-      else if (e.key == "foreground") delegate.applicationWillEnterForeground();
+      if (e.key == "background") {
+        // The game hears it first, so a running battle can pause itself.
+        defaultKeyDispatcher().dispatch("focus_lost");
+        delegate.applicationDidEnterBackground();
+      } else if (e.key == "foreground") delegate.applicationWillEnterForeground();
       else defaultKeyDispatcher().dispatch(e.key);
       break;
   }
@@ -243,7 +246,7 @@ int runHeadless(const AppOptions& o, const InputScript& script, AppDelegate& del
     ++frame;
     director->applyPendingScene();
     while (next < script.events.size() && script.events[next].frame <= frame) inject(script.events[next++], delegate);
-    renderer.getTextureCache().processAsyncCompletions();
+    renderer.getTextureCache().finishAsyncLoads();
     director->mainLoop(static_cast<float>(kStep));
     Clock::advance(kStep);
     if (o.drawEveryFrame || screenshotWanted(o, frame)) drawFrame(renderer, o, frame);

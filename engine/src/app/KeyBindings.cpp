@@ -16,6 +16,14 @@ const std::vector<KeyBinding>& keyBindings() {
       {SDLK_DOWN, "Down", WindowAction::Dispatch, "down"},
       {SDLK_RETURN, "Enter", WindowAction::Dispatch, "enter"},
       {SDLK_KP_ENTER, "Keypad Enter", WindowAction::Dispatch, "enter"},
+      // Battle controls: the weapon slots, the item slots, the super skill.
+      {SDLK_1, "1", WindowAction::Dispatch, "1"},
+      {SDLK_2, "2", WindowAction::Dispatch, "2"},
+      {SDLK_3, "3", WindowAction::Dispatch, "3"},
+      {SDLK_q, "Q", WindowAction::Dispatch, "q"},
+      {SDLK_w, "W", WindowAction::Dispatch, "w"},
+      {SDLK_e, "E", WindowAction::Dispatch, "e"},
+      {SDLK_SPACE, "Space", WindowAction::Dispatch, "space"},
       {SDLK_F11, "F11", WindowAction::ToggleFullscreen, nullptr},
       {SDLK_F12, "F12", WindowAction::Screenshot, nullptr},
   };

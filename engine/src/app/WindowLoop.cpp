@@ -96,8 +96,13 @@ int WindowLoop::fingerId(SDL_FingerID finger, bool create) {
 void WindowLoop::setBackground(bool background) {
   if (background == background_) return;
   background_ = background;
-  if (background) delegate_.applicationDidEnterBackground();
-  else delegate_.applicationWillEnterForeground();
+  if (background) {
+    // The game hears it first, so a running battle can pause itself.
+    defaultKeyDispatcher().dispatch("focus_lost");
+    delegate_.applicationDidEnterBackground();
+  } else {
+    delegate_.applicationWillEnterForeground();
+  }
 }
 
 void WindowLoop::key(SDL_Keycode keycode) {
@@ -121,6 +126,8 @@ void WindowLoop::handle(const SDL_Event& e) {
         // losing focus alone is not.
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
+        // A battle pauses itself on it: no battle runs on unseen.
+        case SDL_WINDOWEVENT_FOCUS_LOST: defaultKeyDispatcher().dispatch("focus_lost"); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED: setBackground(false); break;

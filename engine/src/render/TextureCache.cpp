@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -159,6 +161,15 @@ void TextureCache::removeAllTextures() {
   // Released after the map is empty, so a destructor looking at the cache sees it settled.
   std::map<std::string, RefPtr<Texture2D>> old;
   old.swap(textures_);
+}
+
+void TextureCache::finishAsyncLoads() {
+  processAsyncCompletions();
+  while (getPendingAsyncCount() > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    processAsyncCompletions();
+  }
+  processAsyncCompletions();
 }
 
 }  // namespace engine

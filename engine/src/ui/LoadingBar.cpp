@@ -1,5 +1,5 @@
 // LoadingBar: a horizontal bar progress timer over the picture.
-#include "ui/LoadingBar.h"
+#include "engine/ui/LoadingBar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "engine/app/StateDump.h"
 #include "engine/ui/Button.h"
-#include "ui/LoadingBar.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"

@@ -39,6 +39,7 @@
 #include "logic/UI/NoticeToast.h"
 #include "logic/UI/freeMoneyUILayer.h"
 #include "logic/UI/startUILayer.h"
+#include "logic/UI/uplevel.h"
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
 
@@ -400,11 +401,9 @@ void BigMapUILayer::initButton() {
   wireTouchable(find("btnMoreGame"), &BigMapUILayer::btnMoreGameCallback);
   wireTouchable(find("btnScore"), &BigMapUILayer::btnScoreCallback);
 
-  if (Widget* freeMoney = find("btn_free")) {
-    freeMoney->setTouchEnabled(false);
-    freeMoney->setVisible(false);
-    wire(freeMoney, &BigMapUILayer::btn_freeCallback);
-  }
+  // Shown and touchable: it is how a player short of money finds the
+  // free-money dialog (the upgrade screen's money-missing notice leads there too).
+  wireTouchable(find("btn_free"), &BigMapUILayer::btn_freeCallback);
   scheduleUpdate();
 }
 
@@ -458,14 +457,16 @@ void BigMapUILayer::btn_upLevelCallback(engine::Ref* sender, int type) {
   replaceWithFade(scene);
 }
 
-engine::Scene* BigMapUILayer::createUpgradeScene() {
-  // UPGRADE CALL SITE: becomes a scene holding uplevel::create() once the
-  // upgrade screen lands; until then the registered "upgrade" screen, if any.
-  if (!engine::screens::has("upgrade")) {
-    WF_LOG_WARN(kTag, "no upgrade screen yet; the map stays");
-    return nullptr;
-  }
-  return engine::screens::create("upgrade", "");
+engine::Scene* BigMapUILayer::createUpgradeScene() const {
+  const float percent = scrollView_ ? scrollView_->getScrolledPercentHorizontal() : -1.0f;
+  engine::Scene* scene = uplevel::createScene(percent);
+  if (!scene) WF_LOG_ERROR(kTag, "the upgrade screen could not be built; the map stays");
+  return scene;
+}
+
+void BigMapUILayer::setScrollJump(float percent) {
+  scrollJump_ = true;
+  scrollJumpPercent_ = std::clamp(percent, 0.0f, 100.0f);
 }
 
 void BigMapUILayer::btn_startCallback(engine::Ref* sender, int type) {

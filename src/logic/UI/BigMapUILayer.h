@@ -103,12 +103,15 @@ class BigMapUILayer : public engine::Layer {
   void btn_shopCallback(engine::Ref* sender, int type);
   void btnMoreGameCallback(engine::Ref* sender, int type);
   void btnScoreCallback(engine::Ref* sender, int type);
-  // The free-money button is kept hidden; its handler opens the dialog.
+  // The free-money button opens the free-money dialog.
   void btn_freeCallback(engine::Ref* sender, int type);
 
-  // The road to the upgrade screen: a new scene holding it, or null (logged)
-  // while there is none.
-  static engine::Scene* createUpgradeScene();
+  // The road to the upgrade screen: a new scene holding it, told where the
+  // map is scrolled so its way back returns here; null (logged) on failure.
+  engine::Scene* createUpgradeScene() const;
+  // Open at this horizontal scroll percent (0..100) instead of the current
+  // stage's: a screen the map led to gives it back on return.
+  void setScrollJump(float percent);
 
   // What the screen built, for its own checks and for tests.
   engine::ui::UILayer* getUILayer() const { return uiLayer_.get(); }

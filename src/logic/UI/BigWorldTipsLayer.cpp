@@ -2,6 +2,7 @@
 // unlock and reward previews, and the way into the stage's loadout.
 #include "logic/UI/BigWorldTipsLayer.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <memory>
@@ -21,10 +22,13 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "logic/BattleScene.h"
+#include "logic/BattleScreens.h"
 #include "logic/Player.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/BackKey.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/configurationUILayer.h"
 #include "template/TemplateEquipment.h"
 #include "template/TemplateItem.h"
 #include "template/TemplateMgr.h"
@@ -281,8 +285,11 @@ void BigWorldTipsLayer::btnOKCallBack(engine::Ref* sender, int type) {
   if (!scene) return;
   TeachLayer* teach = TeachLayer::getInstance();
   const int step = teach->getCurrTeachStep();
+  const std::vector<int>& passed = player->getPassedRounds();
   for (const TeachHook& hook : kLoadoutTeachHooks) {
-    if (hook.sn == sn && hook.step == step) {
+    // A player who rode past the step's own stage learns it at the next loadout.
+    const bool skipped = std::find(passed.begin(), passed.end(), hook.sn) != passed.end();
+    if ((hook.sn == sn || skipped) && hook.step == step) {
       teach->ExcuteStep();
       scene->addChild(teach);
       break;
@@ -292,14 +299,9 @@ void BigWorldTipsLayer::btnOKCallBack(engine::Ref* sender, int type) {
 }
 
 engine::Scene* BigWorldTipsLayer::createLoadoutScene(int sn) {
-  // LOADOUT CALL SITE: becomes a scene holding configurationUILayer::create()
-  // with setRoundSN(sn) once the loadout lands; until then the registered
-  // "loadout" screen, if any, given the stage.
-  if (!engine::screens::has("loadout")) {
-    WF_LOG_WARN(kTag, "no loadout screen yet; stage %d stays chosen on the map", sn);
-    return nullptr;
-  }
-  return engine::screens::create("loadout", std::to_string(sn));
+  engine::Scene* scene = configurationUILayer::createScene(sn);
+  if (!scene) WF_LOG_ERROR(kTag, "the loadout could not be built; stage %d stays chosen on the map", sn);
+  return scene;
 }
 
 void BigWorldTipsLayer::btnNOCallBack(engine::Ref* sender, int type) {

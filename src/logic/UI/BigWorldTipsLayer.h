@@ -53,7 +53,7 @@ class BigWorldTipsLayer : public engine::ui::UILayer {
   void tipsAniCallBack(float dt);
 
   // The road to the loadout: a new scene holding the loadout for stage `sn`,
-  // or null (logged) while there is none.
+  // or null (logged) when it cannot be built.
   static engine::Scene* createLoadoutScene(int sn);
 
   engine::ui::UILayer* getInnerLayer() const { return uiLayer_.get(); }

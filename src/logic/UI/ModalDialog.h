@@ -21,6 +21,12 @@ class ModalDialog : public engine::Layer {
   // Accepts every touch: the dialog is modal.
   bool onTouchBegan(engine::Touch* touch) override;
 
+  // The game record's button click ("ChangUIAudio").
+  static void playClickSound();
+  // The first coin sound of the game record's "MoneyAudio"; an empty list is
+  // a data error, logged, and nothing plays.
+  static void playCoinSound();
+
  protected:
   // Becomes a modal touch handler and builds the widget layer from `file`,
   // its root sized to the layer. False when the file cannot be read (the
@@ -38,11 +44,6 @@ class ModalDialog : public engine::Layer {
   engine::ui::UILayer* getUILayer() const { return uiLayer_; }
   const std::string& getLayoutFile() const { return layoutFile_; }
 
-  // The game record's button click ("ChangUIAudio").
-  static void playClickSound();
-  // The first coin sound of the game record's "MoneyAudio"; an empty list is
-  // a data error, logged, and nothing plays.
-  static void playCoinSound();
 
  private:
   engine::ui::UILayer* uiLayer_ = nullptr;  // a child; lives as long as the dialog

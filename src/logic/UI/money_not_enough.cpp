@@ -3,8 +3,8 @@
 
 #include "engine/ui/Widget.h"
 #include "logic/UI/BackKey.h"
-#include "logic/UI/DesktopAnswers.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/freeMoneyUILayer.h"
 
 namespace {
 
@@ -43,5 +43,7 @@ void money_not_enough::btnShopCallback(engine::Ref* sender, int event) {
   if (event != kTouchEnded) return;
   playCoinSound();
   stopTouchHandler();
-  DesktopAnswers::show(DesktopAnswers::Topic::Shop);
+  // The shop is the free-money dialog, over the notice and the screen it covers.
+  if (engine::Node* screen = getParent())
+    if (freeMoneyUILayer* dialog = freeMoneyUILayer::create()) screen->addChild(dialog, getLocalZOrder() + 1);
 }

@@ -1,6 +1,6 @@
 // money_not_enough: the modal notice the upgrade screen opens when the
-// player cannot pay. It closes, or points to the shop and lets go of the
-// touches while it stays on screen.
+// player cannot pay. It closes, or leads to the free-money dialog and lets go
+// of the touches while it stays on screen.
 #pragma once
 
 #include "engine/base/CreateFunc.h"
@@ -18,7 +18,8 @@ class money_not_enough : public ModalDialog {
 
   // "guanbi": click, stop holding the touches, fly out (which removes the notice).
   void btnCloseCallback(engine::Ref* sender, int event);
-  // "btn_shop": coin sound and stop holding the touches; the notice stays.
+  // "btn_shop": coin sound, stop holding the touches (the notice stays) and
+  // open the free-money dialog over it.
   void btnShopCallback(engine::Ref* sender, int event);
 
  private:

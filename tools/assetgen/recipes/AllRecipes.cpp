@@ -21,11 +21,14 @@ Registry makeRecipeRegistry() {
   registerCampaignIconRecipes(registry);
   registerCampaignSoundRecipes(registry);
   registerCampaignMusicRecipes(registry);
+  registerBattleUiRecipes(registry);
+  registerSuperSkillRecipes(registry);
   registerEnemyRecipes(registry);
   registerBattleEffectRecipes(registry);
   registerStageRecipes(registry);
   registerArsenalIconRecipes(registry);
   registerArsenalSoundRecipes(registry);
+  registerUpgradeScreenRecipes(registry);
   return registry;
 }
 

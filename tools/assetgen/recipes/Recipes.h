@@ -27,11 +27,14 @@ void registerMapTileRecipes(Registry& registry);  // recipes/map_tiles.cpp
 void registerCampaignIconRecipes(Registry& registry);  // recipes/campaign_icons.cpp
 void registerCampaignSoundRecipes(Registry& registry);  // recipes/sounds_campaign.cpp
 void registerCampaignMusicRecipes(Registry& registry);  // recipes/music_campaign.cpp
+void registerBattleUiRecipes(Registry& registry);  // recipes/battle_ui.cpp
+void registerSuperSkillRecipes(Registry& registry);  // recipes/superskill.cpp
 void registerEnemyRecipes(Registry& registry);    // recipes/enemies.cpp
 void registerBattleEffectRecipes(Registry& registry);  // recipes/battle_effects.cpp
 void registerStageRecipes(Registry& registry);    // recipes/stages.cpp
 void registerArsenalIconRecipes(Registry& registry);  // recipes/arsenal_icons.cpp
 void registerArsenalSoundRecipes(Registry& registry);  // recipes/sounds_arsenal.cpp
+void registerUpgradeScreenRecipes(Registry& registry);  // recipes/upgrade_screens.cpp
 
 // Every recipe the game's resources need.
 Registry makeRecipeRegistry();

@@ -54,6 +54,10 @@ void registerDigitRecipes(Registry& registry) {
   registry.add("digits.large", [](AssetSet& a) {
     a.addPicture("ui/common/num_large.png", charMap({24, 32, 28, 27, kOutlineSmall}));
   });
+  // The battle's combo counter, big enough to read over the fight.
+  registry.add("digits.combo", [](AssetSet& a) {
+    a.addPicture("ui/battle_ui/num_combo.png", charMap({44, 60, 54, 51, kOutline}));
+  });
   registry.add("digits.small", [](AssetSet& a) {
     a.addPicture("ui/common/num_small.png", charMap({16, 22, 19, 18.5, 1.5}));
   });

@@ -29,6 +29,7 @@ struct AppOptions {
   bool fullscreen = false;
   std::vector<ScreenshotRequest> screenshots;  // --screenshot-at N:FILE (repeatable)
   bool drawEveryFrame = false;
+  bool autoplay = false;                    // --autoplay: the game's bot plays
   bool verbose = false;
   bool help = false;
 };

@@ -45,6 +45,9 @@ class TextureCache {
   void addImageAsync(const std::string& path, AsyncCallback done);
   // Uploads finished decodes and runs their callbacks, in request order.
   void processAsyncCompletions();
+  // Waits for every queued decode and hands it back: headless runs use it
+  // so a load always lands on the same frame and a run replays exactly.
+  void finishAsyncLoads();
   // Decodes still queued or running on the loader thread.
   std::size_t getPendingAsyncCount() const;
 
