@@ -44,9 +44,7 @@ class BattleStageTest : public ::testing::Test {
     ASSERT_TRUE(env.ready());
     ASSERT_NE(TemplateMgr::getInstance(), nullptr);
     LuaHelper::getInstance()->init();
-    for (const char* file : {"armature/moxing/mache.ExportJson", "armature/moxing/zhujue.ExportJson",
-                             "armature/moxing/chilun.ExportJson"})
-      engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
+    // The wagon, hero and wheel come with the loading screen, as in the game.
     engine::UserDefault::getInstance()->deleteValueForKey("userData");
     Player::getInstance()->init();
   }
@@ -105,6 +103,12 @@ class BattleStageTest : public ::testing::Test {
   ScreenEnvironment env{"wf-battle-stage"};
   engine::RefPtr<BattleLayer> kept_;
 };
+
+TEST_F(BattleStageTest, TheLoadingScreenRegistersTheSharedArmatures) {
+  start();
+  for (const char* name : {"mache", "zhujue", "chilun", "dankai", "guangqiu", "maoqi", "gongji_g", "fangyu_g", "jiaxue_g"})
+    EXPECT_NE(engine::ArmatureDataManager::getInstance()->getArmatureData(name), nullptr) << name;
+}
 
 TEST_F(BattleStageTest, AnEnemyDueAtZeroIsBornOnTheFirstFrameWithPlayTimeStillZero) {
   BattleLayer* battle = start();

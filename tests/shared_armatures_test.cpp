@@ -1,4 +1,4 @@
-// Shared armatures: the nine files loaded at start-up register from the built
+// Shared armatures: the nine files a battle loads first register from the built
 // resource root, hold every bone and movement the game asks for (and every
 // cast movement and weapon display the design data names), play once or loop
 // as the game expects, and put the hero on the wagon facing the enemies.
@@ -29,7 +29,7 @@ using namespace engine;
 
 namespace {
 
-// Start-up registers these, in this order.
+// The battle's loading screen registers these, in this order.
 const std::vector<std::pair<std::string, std::string>> kFiles = {
     {"armature/moxing/mache.ExportJson", "mache"},     {"armature/moxing/zhujue.ExportJson", "zhujue"},
     {"armature/moxing/chilun.ExportJson", "chilun"},   {"armature/dankai.ExportJson", "dankai"},

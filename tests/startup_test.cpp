@@ -303,7 +303,8 @@ TEST(StartupBinary, ExitsNonZeroNamingTheDataFileWhenItIsMissingOrBroken) {
   fs::copy_file(fs::path(WF_TEST_RES_DIR) / "data" / "data.dat", bare / "data" / "data.dat");
   const GameRun run = runGame(bare, dir / "settings.json", "--start demo");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("armature/moxing/mache.ExportJson"), std::string::npos);
+  // The battle's armatures wait for a battle: the first screen asks for none.
+  EXPECT_EQ(run.output.find("armature/moxing/mache.ExportJson"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("vorn0.plist"), std::string::npos);
   fs::remove_all(dir);
 }

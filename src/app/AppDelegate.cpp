@@ -37,12 +37,6 @@ namespace {
 constexpr const char* kTag = "AppDelegate";
 constexpr const char* kDataFile = "data/data.dat";
 
-// The armatures every screen may show, registered in this order.
-constexpr const char* kSharedArmatures[] = {
-    "armature/moxing/mache.ExportJson", "armature/moxing/zhujue.ExportJson", "armature/moxing/chilun.ExportJson",
-    "armature/dankai.ExportJson",       "armature/guangqiu.ExportJson",      "armature/maoqi.ExportJson",
-    "armature/gongji_g.ExportJson",     "armature/fangyu_g.ExportJson",      "armature/jiaxue_g.ExportJson",
-};
 constexpr const char* kMainSheet = "vorn0.plist";
 
 void registerScreens() {
@@ -123,7 +117,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
   engine::FileUtils::getInstance()->addSearchPath("lua");
 
   // A missing or broken file is logged by the loaders; the game goes on without it.
-  for (const char* file : kSharedArmatures) engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMainSheet);
 
   // Loading the profile also makes the game-wide state and its energy timer.

@@ -12,6 +12,7 @@
 #include "logic/Enemylist.h"
 #include "logic/Player.h"
 #include "logic/Records.h"
+#include "logic/SharedArmatures.h"
 #include "logic/TeachLayer.h"
 
 namespace {
@@ -26,7 +27,9 @@ bool exists(const std::string& file) { return engine::FileUtils::getInstance()->
 }  // namespace
 
 std::vector<std::string> BattleScene::loadingArmatures() const {
-  std::vector<std::string> files = Player::getInstance()->getAllArmatureFilename();
+  // The shared ones first: the title starts without them.
+  std::vector<std::string> files = sharedArmatures::names();
+  appendArmatureFiles(files, Player::getInstance()->getAllArmatureFilename());
   const std::unique_ptr<Enemylist> list(buildRecord<Enemylist>(enemyList));
   appendArmatureFiles(files, list->getAllArmatureFilename());
   return files;

@@ -26,6 +26,7 @@
 #include "logic/BattleScene.h"
 #include "logic/BattleScreens.h"
 #include "logic/Player.h"
+#include "logic/SharedArmatures.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/ArsenalTexts.h"
 #include "logic/UI/Backdrop.h"
@@ -124,6 +125,7 @@ bool configurationUILayer::init() {
   init_item_grid();
 
   const engine::Size size = getContentSize();
+  sharedArmatures::loadHero();  // not loaded at start-up
   if (engine::ArmatureDataManager::getInstance()->getArmatureData(kHeroArmature))
     if ((hero_ = engine::Armature::create(kHeroArmature))) {
       hero_->setScale(kHeroScale);

@@ -26,6 +26,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/UIHelper.h"
 #include "logic/Player.h"
+#include "logic/SharedArmatures.h"
 #include "logic/TeachLayer.h"
 #include "logic/UI/ArsenalTexts.h"
 #include "logic/UI/Backdrop.h"
@@ -385,6 +386,7 @@ void uplevel::initHeroPage() {
     wire(UIHelper::seekWidgetByName(entry, "btn_shengji"),
          [this](engine::Ref* s, int t) { callback_onHeroUpLevel(s, t); });
     // The hero himself, cheering, on the left of his card.
+    sharedArmatures::loadHero();  // not loaded at start-up
     if (Widget* spot = UIHelper::seekWidgetByName(entry, "Panel_hero"))
       if (engine::ArmatureDataManager::getInstance()->getArmatureData(kHeroArmature))
         if (engine::Armature* figure = engine::Armature::create(kHeroArmature)) {
