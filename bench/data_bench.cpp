@@ -1,11 +1,15 @@
 // Start-up cost of the design data: decoding a 1 MiB encoded data document
-// and parsing it, and encoding it as the packer does.
+// and parsing it, the same for the game's real data.dat, and encoding as the
+// packer does.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "CpuTime.h"
 #include "common/CryptMgr.h"
 
 namespace {
@@ -68,6 +72,41 @@ void BM_DecodeAndParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(encoded.size()));
 }
 BENCHMARK(BM_DecodeAndParse)->Unit(benchmark::kMillisecond);
+
+// The game's own data.dat, as the registry reads it at start-up: bytes are
+// the decoded JSON's, so the rate compares with a parser's.
+void BM_DecodeAndParseRealData(benchmark::State& state) {
+  std::ifstream in(std::string(WF_BENCH_RES_DIR) + "/data/data.dat", std::ios::binary);
+  const std::string encoded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t jsonBytes = CryptMgr::getInstance()->decode(encoded).size();
+  if (encoded.empty() || jsonBytes == 0) {
+    state.SkipWithError("no data.dat in the resource root: build the game first");
+    return;
+  }
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  double decodeSeconds = 0, parseSeconds = 0;
+  for (auto _ : state) {
+    double start = threadCpuSeconds();
+    const std::string text = CryptMgr::getInstance()->decode(encoded);
+    decodeSeconds += threadCpuSeconds() - start;
+    start = threadCpuSeconds();
+    Json::Value doc;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &doc, &errors)) state.SkipWithError("parse failed");
+    parseSeconds += threadCpuSeconds() - start;
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(jsonBytes));
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["json_bytes"] = static_cast<double>(jsonBytes);
+  state.counters["decode_ms"] = decodeSeconds / runs * 1e3;
+  state.counters["parse_ms"] = parseSeconds / runs * 1e3;
+  state.counters["parse_share"] = decodeSeconds + parseSeconds > 0 ? parseSeconds / (decodeSeconds + parseSeconds) : 0;
+}
+BENCHMARK(BM_DecodeAndParseRealData)->Unit(benchmark::kMillisecond);
 
 // The codec alone, to tell its share of the start-up cost from the parser's.
 void BM_Decode(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -142,6 +143,42 @@ TEST_F(LuaTest, UnsupportedResultIsNullWithAssertion) {
     EXPECT_TRUE(log.has("Assert failed: lua return invalid type")) << f;
     EXPECT_TRUE(log.has("LuaHelper function:executeGlobalFunction line:")) << f;
   }
+}
+
+// The numeric path (damage scripts) answers what a reader of the JSON
+// result's "val" as a number would, and leaves the stack as it found it.
+TEST_F(LuaTest, NumericCallsMatchTheJsonResult) {
+  run(R"(
+    function n_true() return true end
+    function n_false() return false end
+    function n_real(a) return a + 0.5 end
+    function n_int() return 7 end
+    function n_string() return "12" end
+    function n_table() return { val = 3 } end
+    function n_boom() error("kaput") end
+    -- A rule that replaces itself: the next call must meet the new one.
+    function n_once() n_once = function() return 2 end; return 1 end
+  )");
+  struct Case {
+    const char* function;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+      {"n_true", 1.0},   {"n_false", 0.0},     {"n_real", 4.5},      {"n_int", 7.0},    {"n_string", std::nullopt},
+      {"n_table", std::nullopt}, {"n_boom", std::nullopt}, {"n_absent", std::nullopt}, {"n_once", 1.0}, {"n_once", 2.0},
+  };
+  for (const Case& c : cases) {
+    lua_pushliteral(L, "sentinel");
+    const int before = lua_gettop(L);
+    lua->pushInt(4);
+    EXPECT_EQ(lua->executeGlobalNumber(c.function, 1), c.expected) << c.function;
+    EXPECT_EQ(lua_gettop(L), before) << c.function;
+    lua_settop(L, before - 1);
+  }
+  LogCapture log;
+  EXPECT_EQ(lua->executeGlobalNumber("n_boom", 0), std::nullopt);
+  EXPECT_TRUE(log.has("error in \"n_boom\"")) << "failures are logged with the name, as on the JSON path";
+  EXPECT_EQ(lua->executeGlobalNumber(nullptr, 0), std::nullopt);
 }
 
 TEST_F(LuaTest, ArgumentsArriveInOrderWithTheirTypes) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "engine/render/LayerCompositor.h"
 #include "engine/render/LayerGradient.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -706,6 +708,108 @@ TEST(LayerComposition, ThresholdAndStraightAlpha) {
   EXPECT_EQ(layer[1], 0u) << "mask alpha 16/255 fails 0.5";
   EXPECT_EQ(layer[2], 0x80ff0000u) << "128/255 passes 0.5";
   EXPECT_EQ(layer[3], 0u);
+}
+
+// ----------------------------------------------------------- fast paths ----
+
+// The renderer's fast paths (unblended opaque copies and fills, flat colours
+// as fills) against the plain blended path, on the same scene: `tolerance` is
+// the largest channel difference allowed anywhere.
+class FastPathTest : public RenderTest {
+ protected:
+  std::vector<std::uint32_t> drawBoth(std::vector<std::uint32_t>& plain) {
+    renderer_->setFastPaths(false);
+    draw();
+    plain = renderer_->readPixels();
+    renderer_->setFastPaths(true);
+    draw();
+    return renderer_->readPixels();
+  }
+  static int largestDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int worst = a.size() == b.size() ? 0 : 256;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xffu) -
+                                         static_cast<int>((b[i] >> shift) & 0xffu)));
+      }
+    }
+    return worst;
+  }
+  Sprite* add(const std::string& file, float x, float y) {
+    Sprite* s = Sprite::create(file);
+    if (s) {
+      s->setPosition(x, y);
+      scene()->addChild(s);
+    }
+    return s;
+  }
+};
+
+TEST_F(FastPathTest, OpaquePicturesLookTheSameUnblended) {
+  // An opaque gradient, and a sheet whose left half is opaque and right half soft.
+  writePicture("ground.png", 32, 32, [](int x, int y) {
+    return Color4B(static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 90, 255);
+  });
+  writePicture("sheet.png", 64, 32, [](int x, int y) {
+    return Color4B(200, static_cast<std::uint8_t>(y * 8), 40, x < 32 ? 255 : static_cast<std::uint8_t>(x * 3));
+  });
+  writePicture("disc.png", 24, 24, [](int x, int y) {
+    const int d = (x - 12) * (x - 12) + (y - 12) * (y - 12);
+    return Color4B(250, 250, 250, static_cast<std::uint8_t>(d < 144 ? 255 - d : 0));
+  });
+  for (int i = 0; i < 12; ++i) {
+    Sprite* tile = add("ground.png", 16.0f + 32.0f * static_cast<float>(i), 16.0f);
+    ASSERT_NE(tile, nullptr);
+  }
+  add("ground.png", 100, 200)->setScale(1.7f);         // stretched under linear filtering
+  add("ground.png", 200, 200)->setScaleX(-1.0f);       // mirrored
+  add("ground.png", 300, 200)->setRotation(30.0f);     // turned: the ordinary path
+  add("ground.png", 400, 200)->setColor(Color3B(120, 200, 255));  // tinted
+  add("ground.png", 500, 200)->setOpacity(128);        // see-through: blended as before
+  Sprite* left = add("sheet.png", 600, 200);
+  left->setTextureRect(Rect(0, 0, 32, 32));
+  Sprite* right = add("sheet.png", 650, 200);
+  right->setTextureRect(Rect(32, 0, 32, 32));
+  add("sheet.png", 720, 200)->setScale(2.0f);
+  for (int i = 0; i < 6; ++i) add("disc.png", 20.0f + 30.0f * static_cast<float>(i), 20.0f);  // soft over opaque
+  LayerColor* solid = LayerColor::create(Color4B(30, 60, 90, 255), 100, 60);
+  solid->setPosition(800, 400);
+  scene()->addChild(solid);
+
+  std::vector<std::uint32_t> plain;
+  const std::vector<std::uint32_t> fast = drawBoth(plain);
+  EXPECT_EQ(largestDifference(plain, fast), 0);
+}
+
+// A dimming mask: a flat picture stretched over the screen through the
+// nine-slice path becomes one translucent fill. Blending a fill rounds a
+// little differently from blending a copy: within 2 of 255 per channel.
+TEST_F(FastPathTest, FlatMasksAreOneFillWithinRounding) {
+  writePicture("backdrop.png", 96, 64, [](int x, int y) {
+    return Color4B(static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 3), 200, 255);
+  });
+  writeSolid("mask.png", 6, 6, Color4B(0, 0, 0, 255));
+  writePicture("framed.png", 12, 12, [](int x, int y) {
+    return x < 3 || y < 3 || x > 8 || y > 8 ? Color4B(255, 255, 255, 160) : Color4B(20, 30, 40, 200);
+  });
+  add("backdrop.png", 480, 320)->setScale(10.0f);
+  Scale9Sprite* mask = Scale9Sprite::create("mask.png", Rect(2, 2, 2, 2));
+  ASSERT_NE(mask, nullptr);
+  mask->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  mask->setContentSize(Size(960, 640));
+  mask->setOpacity(150);
+  scene()->addChild(mask);
+  Scale9Sprite* panel = Scale9Sprite::create("framed.png", Rect(3, 3, 6, 6));
+  ASSERT_NE(panel, nullptr);
+  panel->setContentSize(Size(300, 200));
+  panel->setPosition(480, 320);
+  panel->setColor(Color3B(200, 180, 255));
+  scene()->addChild(panel);
+
+  std::vector<std::uint32_t> plain;
+  const std::vector<std::uint32_t> fast = drawBoth(plain);
+  EXPECT_LE(largestDifference(plain, fast), 2);
+  EXPECT_GT(renderer_->getFrameStats().solids, 0u) << "the flat centres are drawn as fills";
 }
 
 // ---------------------------------------------------------- screenshots ----

@@ -47,7 +47,10 @@ int openState(lua_State* L) {
   lua_setglobal(L, "game");
   LuaBinding::registerVec2(L);
   lua_fighters::registerClasses(L);
-  return 0;
+  // The error handler's name, interned once for every later call (see callGlobal).
+  lua_pushstring(L, kErrorHandler);
+  lua_pushinteger(L, luaL_ref(L, LUA_REGISTRYINDEX));
+  return 1;
 }
 
 int onPanic(lua_State* L) {
@@ -161,10 +164,12 @@ LuaHelper::LuaHelper() : state_(limits_.newState()) {
   }
   lua_atpanic(L, &onPanic);
   lua_pushcfunction(L, &openState);
-  if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+  if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
     WF_LOG_ERROR(kTag, "cannot open the Lua libraries: %s", plainText(L, -1).c_str());
-    lua_settop(L, 0);
+  } else {
+    handlerNameRef_ = static_cast<int>(lua_tointeger(L, -1));
   }
+  lua_settop(L, 0);
 }
 
 bool LuaHelper::init() {
@@ -207,10 +212,9 @@ bool LuaHelper::pushUsertype(void* object, const char* typeName) {
   return false;
 }
 
-Json::Value LuaHelper::executeGlobalFunction(const char* name, int numArgs) {
-  Json::Value result;
+int LuaHelper::callGlobal(const char* name, int numArgs) {
   lua_State* L = state_.get();
-  if (!L) return result;
+  if (!L) return -1;
   const int top = lua_gettop(L);
   if (numArgs < 0 || numArgs > top) {
     WF_LOG_ERROR(kTag, "\"%s\": called with %d arguments but %d are on the stack", name ? name : "(null)",
@@ -220,28 +224,39 @@ Json::Value LuaHelper::executeGlobalFunction(const char* name, int numArgs) {
   const int base = top - numArgs;
   if (!name || !lua_checkstack(L, 4)) {
     lua_settop(L, base);
-    return result;
+    return -1;
   }
 
-  if (pushRawGlobal(L, name) != LUA_TFUNCTION) {
+  // Both looked up raw in one visit to the globals, so metamethods a script
+  // may have put on _G play no part; the handler's name comes interned.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, handlerNameRef_);
+  lua_rawget(L, -2);
+  lua_pushstring(L, name);
+  if (lua_rawget(L, -3) != LUA_TFUNCTION) {
     WF_LOG_ERROR(kTag, "global function \"%s\" is not defined", name);
     lua_settop(L, base);
-    return result;
+    return -1;
   }
-  lua_insert(L, base + 1);
-  int handler = pushErrorHandler(L);
-  if (handler) {
-    lua_insert(L, base + 1);
-    handler = base + 1;
-  }
+  // [args, globals, handler, function] -> [handler, function, args, globals]
+  lua_rotate(L, base + 1, 2);
+  lua_pop(L, 1);
+  const int handler = lua_type(L, base + 1) == LUA_TFUNCTION ? base + 1 : 0;
 
   limits_.startCall(L);
   if (lua_pcall(L, numArgs, 1, handler) != LUA_OK) {
     WF_LOG_ERROR(kTag, "error in \"%s\": %s", name, plainText(L, -1).c_str());
     lua_settop(L, base);
-    return result;
+    return -1;
   }
+  return base;
+}
 
+Json::Value LuaHelper::executeGlobalFunction(const char* name, int numArgs) {
+  Json::Value result;
+  const int base = callGlobal(name, numArgs);
+  if (base < 0) return result;
+  lua_State* L = state_.get();
   switch (lua_type(L, -1)) {
     case LUA_TBOOLEAN:
       result["val"] = lua_toboolean(L, -1) ? 1 : 0;
@@ -255,6 +270,29 @@ Json::Value LuaHelper::executeGlobalFunction(const char* name, int numArgs) {
     case LUA_TTABLE:
       result["val"] = tableToJson(L, -1);
       break;
+    default:
+      WF_ASSERT(false, "lua return invalid type");
+      break;
+  }
+  lua_settop(L, base);
+  return result;
+}
+
+std::optional<double> LuaHelper::executeGlobalNumber(const char* name, int numArgs) {
+  std::optional<double> result;
+  const int base = callGlobal(name, numArgs);
+  if (base < 0) return result;
+  lua_State* L = state_.get();
+  switch (lua_type(L, -1)) {
+    case LUA_TBOOLEAN:
+      result = lua_toboolean(L, -1) ? 1.0 : 0.0;
+      break;
+    case LUA_TNUMBER:
+      result = static_cast<double>(lua_tonumber(L, -1));
+      break;
+    case LUA_TSTRING:
+    case LUA_TTABLE:
+      break;  // a value, just not a number: the caller's default applies
     default:
       WF_ASSERT(false, "lua return invalid type");
       break;

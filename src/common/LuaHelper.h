@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,6 +44,10 @@ class LuaHelper {
   // before the arguments were pushed, whatever happens; failures are logged with
   // the function's name.
   Json::Value executeGlobalFunction(const char* name, int numArgs);
+  // The same call for a rule that answers a number (a damage script): the
+  // number, a boolean as 1 or 0, nothing for any other result or a failure.
+  // Builds no JSON value; the stack and the failure logs are as above.
+  std::optional<double> executeGlobalNumber(const char* name, int numArgs);
 
   // Runs script text as the chunk `chunkName` (how init.lua runs; tests feed
   // scripts through it). Precompiled chunks are refused. False on a load or run
@@ -60,10 +65,18 @@ class LuaHelper {
   LuaHelper();
   ~LuaHelper() = default;
 
+  // Calls `name` as executeGlobalFunction describes and leaves its one result
+  // on top of the stack, returning the stack height to restore afterwards; on
+  // a failure logs, restores the stack itself and returns -1.
+  int callGlobal(const char* name, int numArgs);
+
   struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
   };
   // Declared first: the interpreter allocates through it until it is closed.
   LuaLimits limits_;
   std::unique_ptr<lua_State, StateCloser> state_;
+  // A registry reference to the error handler's name, interned once, so each
+  // call finds the handler with one raw table read and no string hashing.
+  int handlerNameRef_ = LUA_NOREF;
 };

@@ -58,9 +58,7 @@ float BUFF::scriptDamage(const BuffEffect& effect, const ActionSprite* caster, c
   lua->pushInt(skill ? skill->level : 0);
   lua->pushInt(skill ? skill->getChargeTimespan() : 0);
   lua->pushBoolean(targetFlies);
-  const Json::Value result = lua->executeGlobalFunction(effect.luaScript.c_str(), 8);
-  const Json::Value& val = result.isObject() ? result["val"] : Json::Value::nullSingleton();
-  return val.isNumeric() ? val.asFloat() : 0.0f;
+  return static_cast<float>(lua->executeGlobalNumber(effect.luaScript.c_str(), 8).value_or(0.0));
 }
 
 void BUFF::validate() {

@@ -3,8 +3,11 @@
 // the game-wide state stay usable (and logged) without "data/data.dat".
 #pragma once
 
-#include "engine/base/Log.h"
 #include "template/TemplateMgr.h"
+
+// Logs that record `sn` fell back to its defaults (out of line: this header
+// is read widely and the log's header need not be).
+void logRecordDefaults(int sn);
 
 // A new T for record `sn`, owned by the caller (engine objects carry their
 // one reference, not autoreleased). Never null.
@@ -13,7 +16,7 @@ T* buildRecord(int sn) {
   TemplateMgr* mgr = TemplateMgr::getInstance();
   T* object = mgr ? mgr->get<T>(sn) : nullptr;
   if (!object) {
-    WF_LOG_ERROR("TemplateMgr", "record %d: no design data, defaults used", sn);
+    logRecordDefaults(sn);
     object = new T();
   }
   return object;

@@ -17,6 +17,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "render/TextureLook.h"
 
 namespace engine {
 
@@ -177,6 +178,7 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
   texture->width_ = pixels->w;
   texture->height_ = pixels->h;
   texture->path_ = path;
+  texture->look_ = std::make_unique<TextureLook>(*pixels);
   SDL_FreeSurface(pixels);
   textures_.insert(texture);
   return texture;
@@ -431,7 +433,41 @@ void Renderer::drawQuad(const QuadCommand& quad) {
   SDL_SetTextureColorMod(native, quad.color.r, quad.color.g, quad.color.b);
   SDL_SetTextureAlphaMod(native, quad.color.a);
   SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(quad.blend)));
+  // Plain alpha pictures may take the fast paths of drawRegion.
+  if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
   drawWrapped(native, region, where, quad.texture->getPixelsWide(), quad.texture->getPixelsHigh());
+  lookOf_ = {};
+}
+
+bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+  // Inside an offscreen layer a blended copy also keeps the layer's own
+  // alpha; only the screen itself takes these paths.
+  if (!lookOf_.texture || !lookOf_.texture->look_ || layers_->getDepth() != 0) return false;
+  const TextureLook::Region& look = lookOf_.texture->look_->region(src.x, src.y, src.w, src.h);
+  const Color4B& tint = lookOf_.tint;
+  if (look.uniform) {
+    // A flat colour stretched is a fill of that colour, tinted as SDL tints texels.
+    const auto channel = [](std::uint32_t colour, int shift, std::uint8_t mod) {
+      return static_cast<std::uint8_t>(((colour >> shift) & 0xffu) * static_cast<std::uint32_t>(mod) / 255u);
+    };
+    const Color4B fill(channel(look.colour, 16, tint.r), channel(look.colour, 8, tint.g),
+                       channel(look.colour, 0, tint.b), channel(look.colour, 24, tint.a));
+    if (fill.a == 0) {
+      ++stats_.culled;
+      return true;
+    }
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    SDL_SetRenderDrawBlendMode(renderer_, fill.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    ++stats_.solids;
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  if (!look.opaque || tint.a != 255) return false;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  ++stats_.copies;
+  SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
@@ -517,6 +553,7 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
     turn = 0.0;
     flip = mirrored ? SDL_FLIP_HORIZONTAL : (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
   }
+  if (turn == 0.0 && flip == SDL_FLIP_NONE && drawRegionFast(texture, src, dst)) return;
   ++stats_.copies;
   if (turn == 0.0 && flip == SDL_FLIP_NONE) {
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
@@ -549,7 +586,9 @@ void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, co
 
 void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode blend) {
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-  SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendFor(blend)));
+  // Full alpha blends to the colour itself: the unblended fill is the same picture.
+  const bool opaque = fastPaths_ && blend == BlendMode::Alpha && color.a == 255;
+  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
   const bool axisAligned = (std::fabs(where.ex.y) < 1e-4f && std::fabs(where.ey.x) < 1e-4f) ||
                            (std::fabs(where.ex.x) < 1e-4f && std::fabs(where.ey.y) < 1e-4f);
   if (axisAligned) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "render/TextureLook.h"
 
 namespace engine {
 

@@ -4,15 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Assert.h"
+
 namespace engine {
 
 // 0 = errors ... 4 = noise. Errors are things a player or developer must see
 // (a broken file, a failed assertion); Info is one line per notable event;
 // Debug and Verbose are for developers chasing a problem.
 enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3, Verbose = 4 };
-
-// The tag under which failed assertions report where they happened.
-inline constexpr const char* kAssertTag = "assert";
 
 namespace log {
 
@@ -32,10 +31,6 @@ void write(LogLevel level, const char* tag, const char* fmt, ...) __attribute__(
 // assertion lines carry.
 std::string sourceName(const char* path);
 
-// The body of WF_ASSERT: logs "Assert failed: <message>", then the error-level
-// "<source> function:<function> line:<line>" under kAssertTag.
-void assertFailed(const char* message, const char* file, const char* function, int line);
-
 }  // namespace log
 }  // namespace engine
 
@@ -43,9 +38,3 @@ void assertFailed(const char* message, const char* file, const char* function, i
 #define WF_LOG_WARN(tag, ...) ::engine::log::write(::engine::LogLevel::Warn, tag, __VA_ARGS__)
 #define WF_LOG_INFO(tag, ...) ::engine::log::write(::engine::LogLevel::Info, tag, __VA_ARGS__)
 #define WF_LOG_DEBUG(tag, ...) ::engine::log::write(::engine::LogLevel::Debug, tag, __VA_ARGS__)
-
-// Programming errors are reported, never fatal: callers test results.
-#define WF_ASSERT(cond, message)                                                  \
-  do {                                                                            \
-    if (!(cond)) ::engine::log::assertFailed((message), __FILE__, __func__, __LINE__); \
-  } while (0)

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/base/Log.h"
+#include "engine/base/Assert.h"
 
 namespace engine {
 

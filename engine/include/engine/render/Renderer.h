@@ -18,6 +18,8 @@
 #include "engine/math/ViewFit.h"
 #include "engine/scene/DrawContext.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -81,6 +83,11 @@ class Renderer : public DrawContext {
   // Ends the frame; a window shows it.
   void endFrame();
   bool isInFrame() const { return inFrame_; }
+  // Cheaper paths that draw the same picture (on by default): unblended
+  // copies of fully opaque regions and fills, fills for flat-colour regions.
+  // Off, everything takes the plain blended path; tests and benches compare.
+  void setFastPaths(bool on) { fastPaths_ = on; }
+  bool getFastPaths() const { return fastPaths_; }
   const FrameStats& getFrameStats() const { return stats_; }
 
   // Writes the current picture as PNG: the same pixels a window shows. A
@@ -138,6 +145,9 @@ class Renderer : public DrawContext {
   void drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                             int textureH);
   void drawSolid(const Placement& where, const Color4B& color, BlendMode blend);
+  // An upright, unmirrored copy through a fast path when the region allows
+  // one (see setFastPaths); false when it must take the ordinary copy.
+  bool drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
   // False when the placed rectangle misses the target and the clip.
   bool reachesTarget(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
@@ -163,6 +173,12 @@ class Renderer : public DrawContext {
 
   bool inFrame_ = false;
   FrameStats stats_;
+  bool fastPaths_ = true;
+  // The picture and tint of the quad being drawn when it may take a fast path.
+  struct LookOf {
+    const Texture2D* texture = nullptr;
+    Color4B tint;
+  } lookOf_;
   std::vector<ClipRect> clips_;  // target pixels, each already intersected with the one below
 
   std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown

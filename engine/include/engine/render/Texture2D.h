@@ -3,6 +3,7 @@
 // renderer goes away first, the texture stays a valid object that draws nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -14,6 +15,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Renderer;
+class TextureLook;
 
 class Texture2D : public Ref {
  public:
@@ -49,6 +51,7 @@ class Texture2D : public Ref {
   int width_ = 0, height_ = 0;
   bool antiAliased_ = true;
   std::string path_;
+  std::unique_ptr<TextureLook> look_;  // measured at upload; the renderer's fast paths read it
 };
 
 }  // namespace engine

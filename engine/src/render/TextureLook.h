@@ -1,0 +1,46 @@
+// TextureLook: what a texture's pixels look like, measured once at upload so
+// the renderer can pick a cheaper path per draw: which regions are fully
+// opaque (a copy needs no blending) and which are one flat colour (a stretch
+// is a fill). Regions are answered conservatively and remembered.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class TextureLook {
+ public:
+  struct Region {
+    bool opaque = false;   // every texel has alpha 255
+    bool uniform = false;  // every texel is `colour` (known for small pictures only)
+    std::uint32_t colour = 0;  // ARGB8888
+  };
+
+  // `argb` holds ARGB8888 pixels.
+  explicit TextureLook(const SDL_Surface& argb);
+
+  // The region x, y, w, h in texels (clamped to the picture).
+  const Region& region(int x, int y, int w, int h) const;
+
+ private:
+  // Pictures up to this many texels keep their pixels for the flat-colour test.
+  static constexpr int kKeptTexels = 64 * 64;
+  // Opacity is kept per run of this many columns in each row.
+  static constexpr int kBlock = 8;
+  static constexpr std::size_t kRememberedRegions = 4096;
+
+  Region measure(int x, int y, int w, int h) const;
+
+  int width_ = 0, height_ = 0, blocksPerRow_ = 0;
+  Region whole_;
+  std::vector<std::uint8_t> translucent_;  // per row and block: 1 when a texel has alpha < 255
+  std::vector<std::uint32_t> pixels_;      // small pictures only
+  mutable std::unordered_map<std::uint64_t, Region> regions_;
+};
+
+}  // namespace engine
