@@ -93,7 +93,7 @@ struct Game_ {
 void BM_WholeStageHeadless(benchmark::State& state) {
   Game_ game;
   double played = 0, spent = 0;
-  double loading = 0;
+  double loading = 0, result = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     engine::Director::getInstance()->runWithScene(createBattleScene(kStage, false));
@@ -108,8 +108,14 @@ void BM_WholeStageHeadless(benchmark::State& state) {
     int frames = 0;
     // Up to ten minutes of play; a stage lasts two or three.
     for (; frames < 36000; ++frames) {
+      const auto before = std::chrono::steady_clock::now();
       game.frame();
-      if (!dynamic_cast<BattleScene*>(engine::Director::getInstance()->getRunningScene())) break;
+      auto* director = engine::Director::getInstance();
+      const bool over = !dynamic_cast<BattleScene*>(director->getRunningScene());
+      // The frame that builds the result scene (it loads its own pictures).
+      if (over || director->hasPendingScene())
+        result += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+      if (over) break;
     }
     spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - fight).count();
     played += frames * kStep;
@@ -120,6 +126,9 @@ void BM_WholeStageHeadless(benchmark::State& state) {
   state.counters["times_real_time"] = spent > 0 ? played / spent : 0;
   state.counters["stage_seconds"] = played / static_cast<double>(state.iterations());
   state.counters["loading_ms"] = loading * 1000.0 / static_cast<double>(state.iterations());
+  // The same play with the result scene's building taken out (it is inside the figure above).
+  state.counters["result_ms"] = result * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["play_only_times_real_time"] = spent > result ? played / (spent - result) : 0;
 }
 BENCHMARK(BM_WholeStageHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
 

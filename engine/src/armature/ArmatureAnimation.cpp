@@ -64,12 +64,20 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int durationTwe
   frame_ = 0.0;
   eventCursor_ = 0;
   lastKeyframe_.assign(m.bones.size(), -1);
+  keyframeHint_.assign(m.bones.size(), -1);
+
+  // Bones the movement leaves alone go back to the setup pose on every step.
+  const auto& bones = armature_.getBones();
+  std::vector<char> animated(bones.size(), 0);
+  for (const MovementBoneData& timeline : m.bones) animated[static_cast<std::size_t>(timeline.boneIndex)] = 1;
+  restingBones_.clear();
+  for (std::size_t i = 0; i < bones.size(); ++i)
+    if (!animated[i]) restingBones_.push_back(i);
 
   // The blend starts from whatever the bones show now.
   const int blendFrames = durationTo < 0 ? m.durationTo : durationTo;
   blendTotal_ = static_cast<double>(blendFrames);
   blendElapsed_ = 0.0;
-  const auto& bones = armature_.getBones();
   blendFrom_.resize(bones.size());
   for (std::size_t i = 0; i < bones.size(); ++i) blendFrom_[i] = bones[i]->getAnimatedPose();
   applyPose();
@@ -169,13 +177,12 @@ void ArmatureAnimation::applyPose() {
   const bool blending = blendElapsed_ < blendTotal_;
   const float blend = blending ? static_cast<float>(blendElapsed_ / blendTotal_) : 1.0f;
 
-  // Bones the movement leaves alone go back to the setup pose.
-  std::vector<char>& animated = animatedScratch_;
-  animated.assign(bones.size(), 0);
   for (std::size_t t = 0; t < m->bones.size(); ++t) {
     const MovementBoneData& timeline = m->bones[t];
     Bone& bone = *bones[static_cast<std::size_t>(timeline.boneIndex)];
-    const TimelineSample sample = sampleTimeline(timeline.frames, frame_, m->tweenEasing, easingOverride_);
+    const TimelineSample sample =
+        sampleTimeline(timeline.frames, frame_, m->tweenEasing, easingOverride_, keyframeHint_[t]);
+    keyframeHint_[t] = sample.keyframe;
     const FrameData& key = timeline.frames[static_cast<std::size_t>(sample.keyframe)];
     BonePose pose = sample.pose;
     if (blending) pose = BonePose::lerp(blendFrom_[static_cast<std::size_t>(timeline.boneIndex)], pose, blend);
@@ -184,10 +191,8 @@ void ArmatureAnimation::applyPose() {
       lastKeyframe_[t] = sample.keyframe;
       if (key.hasDisplayIndex) bone.applyAnimatedDisplay(key.displayIndex);
     }
-    animated[static_cast<std::size_t>(timeline.boneIndex)] = 1;
   }
-  for (std::size_t i = 0; i < bones.size(); ++i) {
-    if (animated[i]) continue;
+  for (const std::size_t i : restingBones_) {
     const BonePose rest = blending ? BonePose::lerp(blendFrom_[i], BonePose{}, blend) : BonePose{};
     bones[i]->setAnimatedPose(rest, 0);
   }

@@ -18,12 +18,20 @@ BonePose BonePose::lerp(const BonePose& a, const BonePose& b, float t) {
 }
 
 TimelineSample sampleTimeline(const std::vector<FrameData>& frames, double time, int movementEasing,
-                              int easingOverride) {
+                              int easingOverride, int hint) {
   TimelineSample sample;
   if (frames.empty()) return sample;
   // The last keyframe whose frame is not after `time`.
-  auto next = std::upper_bound(frames.begin(), frames.end(), time,
-                               [](double t, const FrameData& f) { return t < static_cast<double>(f.frame); });
+  const std::size_t count = frames.size();
+  const auto h = static_cast<std::size_t>(hint);
+  auto next = frames.end();
+  if (hint >= 0 && h < count && static_cast<double>(frames[h].frame) <= time &&
+      (h + 1 == count || time < static_cast<double>(frames[h + 1].frame))) {
+    next = frames.begin() + static_cast<std::ptrdiff_t>(h + 1);
+  } else {
+    next = std::upper_bound(frames.begin(), frames.end(), time,
+                            [](double t, const FrameData& f) { return t < static_cast<double>(f.frame); });
+  }
   if (next == frames.begin()) {
     sample.keyframe = 0;
     sample.pose = BonePose::fromFrame(frames.front());

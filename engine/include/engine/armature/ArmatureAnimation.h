@@ -110,7 +110,8 @@ class ArmatureAnimation {
   double blendTotal_ = 0.0, blendElapsed_ = 0.0;
   std::vector<BonePose> blendFrom_;  // per bone, the pose when play() was called
   std::vector<int> lastKeyframe_;    // per timeline, the keyframe whose display and z are applied
-  std::vector<char> animatedScratch_;  // per bone, posed by the movement (reused every step)
+  std::vector<int> keyframeHint_;    // per timeline, the keyframe sampled last (speeds the next search)
+  std::vector<std::size_t> restingBones_;  // bones the movement has no timeline for
   std::size_t eventCursor_ = 0;
   unsigned generation_ = 0;          // bumped by play() and stop()
   float speedScale_ = 1.0f;

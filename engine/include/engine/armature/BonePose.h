@@ -29,7 +29,9 @@ struct TimelineSample {
 // the easing is `easingOverride` when it is a valid easing, else the earlier
 // keyframe's own, else `movementEasing`. Before the first keyframe and after
 // the last the nearest keyframe holds. No keyframes: the setup pose.
+// `hint` is a guess at the keyframe (the one of the previous step): when it
+// is right the search is skipped; a wrong one costs nothing but the check.
 TimelineSample sampleTimeline(const std::vector<FrameData>& frames, double time, int movementEasing,
-                              int easingOverride);
+                              int easingOverride, int hint = -1);
 
 }  // namespace engine
