@@ -194,9 +194,6 @@ TEST_F(BattleE2ETest, TheBotWinsTheRoadWithAProfileFitForEachPointOfIt) {
   ASSERT_EQ(stages.size(), 18u);
   for (const RoadStage& stage : stages) {
     SCOPED_TRACE("stage " + std::to_string(stage.sn));
-    // The last stage's colossus outlasts the bot's fitting loadout: it is
-    // played to the result in the next test's defeat instead.
-    if (stage.sn == 30052) continue;
     // The first two stages are played with the starting profile.
     const Json::Value profile = campaignProfile(stages, stage);
     const fs::path settings = settingsWith("s" + std::to_string(stage.sn), stage.step <= 2 ? nullptr : &profile);

@@ -326,10 +326,12 @@ class SuperSkillTest : public BattleUITest {
 
 TEST_F(SuperSkillTest, PhasesFreezeTheBattleThenSlashForMaxPowerTimesAHundred) {
   EXPECT_FLOAT_EQ(layer_->getTimespan(), 3000.0f);
+  Enemy* enemy = world_->addEnemy(Vec2(600, 300));
   world_->layer()->setIsInSuperSkillState(true);
   layer_->start();
   world_->step();
   EXPECT_TRUE(world_->layer()->isPaused()) << "the intro freezes the battle";
+  EXPECT_TRUE(enemy->isPaused() && hero_->isPaused()) << "and its fighters";
   EXPECT_EQ(hero_->getHeroActionState(), EHAS_SuperSkill);
   EXPECT_FALSE(layer_->isSlashing());
   h().stepSeconds(1.5f);
@@ -344,11 +346,14 @@ TEST_F(SuperSkillTest, PhasesFreezeTheBattleThenSlashForMaxPowerTimesAHundred) {
   h().stepSeconds(1.6f);
   EXPECT_TRUE(layer_->isSlashing());
   EXPECT_FALSE(world_->layer()->isPaused());
+  EXPECT_FALSE(enemy->isPaused() || hero_->isPaused()) << "the fighters move again while the blade cuts";
   h().stepSeconds(3.0f);
   EXPECT_FALSE(layer_->isSlashing()) << "3 seconds for a maximum power of 30";
   h().stepSeconds(2.1f);
   EXPECT_FALSE(world_->layer()->getIsInSuperSkillState()) << "the closing banner hands the battle back";
   EXPECT_FALSE(world_->layer()->isPaused());
+  // A fighter left paused takes hits but never a buff's damage.
+  EXPECT_FALSE(enemy->isPaused() || hero_->isPaused()) << "the fighters are handed back too";
   EXPECT_EQ(hero_->getHeroActionState(), EHAS_Idle);
 }
 

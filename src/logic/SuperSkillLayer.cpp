@@ -177,7 +177,9 @@ void SuperSkillLayer::placeStreaks() {
 
 void SuperSkillLayer::callbackStart() {
   banner_->setVisible(false);
-  if (battleLayer_) battleLayer_->resume();
+  // The fighters too, not just the layer: the banner's pause held each of
+  // them, and one left paused never takes a buff's damage again.
+  if (battleLayer_) battleLayer_->resumeFight();
   setTouchEnabled(true);
   slashing_ = true;
   scheduleOnce([this](float dt) { end(dt); }, timespan_ / 1000.0f, kEndKey);
@@ -206,7 +208,7 @@ void SuperSkillLayer::callbackEnd() {
   banner_->setVisible(false);
   if (battleLayer_) {
     battleLayer_->setTouchEnabled(true);
-    battleLayer_->resume();
+    battleLayer_->resumeFight();
     battleLayer_->setIsInSuperSkillState(false);
   }
 }
