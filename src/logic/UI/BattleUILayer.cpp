@@ -425,7 +425,7 @@ void BattleUILayer::weaponTouchEvent(engine::Ref* sender, int type) {
   TeachLayer* teach = TeachLayer::getInstance();
   if (teach->getCurrTeachStep() == kWeaponTeachStep) {
     teach->EndStep();
-    layer->resume();
+    layer->resumeFight();
   }
 }
 
