@@ -29,6 +29,7 @@
 #include "logic/UI/configurationUILayer_remind.h"
 #include "logic/UI/money_not_enough.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenEnvironment.h"
 #include "support/StoredProfile.h"
 #include "support/TempDir.h"
 #include "template/TemplateMgr.h"
@@ -53,15 +54,9 @@ class BattleStandIn : public engine::Scene {
 class LoadoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir("wf-loadout");
-    ASSERT_FALSE(dir_.empty());
-    oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
-    engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
-    engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
-    engine::AudioEngine::init(engine::AudioEngine::Backend::Null);
-    harness_ = std::make_unique<SceneHarness>();
-    renderer_ = engine::Renderer::createOffscreen(960, 640);  // pictures load through it
-    ASSERT_NE(renderer_, nullptr);
+    env_ = std::make_unique<ScreenEnvironment>("wf-loadout");
+    ASSERT_TRUE(env_->ready());
+    harness_ = &env_->harness();
     ASSERT_NE(TemplateMgr::getInstance(), nullptr);
     Player* player = Player::getInstance();
     player->init();  // the shipped starting profile: the rifle, equipped
@@ -76,20 +71,12 @@ class LoadoutTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    harness_.reset();
-    engine::drainCurrentPool();
-    engine::ui::ActionManagerEx::destroyInstance();
     TeachLayer::TeachLayerRelease();
     SoundMgr::purge();
     Player::release();
     Game::gameRelease();
     TemplateMgr::release();
-    engine::drainCurrentPool();
-    renderer_.reset();
-    engine::AudioEngine::end();
-    engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
-    fs::remove_all(dir_);
+    env_.reset();
   }
 
   // Owns one more weapon (the second of the catalogue) at level 1.
@@ -161,10 +148,8 @@ class LoadoutTest : public ::testing::Test {
     return sns;
   }
 
-  fs::path dir_;
-  std::string oldRoot_;
-  std::unique_ptr<SceneHarness> harness_;
-  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<ScreenEnvironment> env_;
+  SceneHarness* harness_ = nullptr;
   int battles_ = 0;
   std::string battleArgument_;
 };

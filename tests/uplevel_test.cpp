@@ -37,6 +37,7 @@
 #include "logic/UI/uplevel.h"
 #include "logic/UI/weapon_info_layer.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenEnvironment.h"
 #include "support/StoredProfile.h"
 #include "support/TempDir.h"
 #include "template/TemplateEquipment.h"
@@ -93,35 +94,21 @@ TEST(CarouselGeometry, SnapBringsTheNearestEntryToTheFront) {
 class UplevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir("wf-uplevel");
-    ASSERT_FALSE(dir_.empty());
-    oldRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
-    engine::FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
-    engine::UserDefault::getInstance()->setFilePath((dir_ / "settings.json").string());
-    engine::AudioEngine::init(engine::AudioEngine::Backend::Null);
-    harness_ = std::make_unique<SceneHarness>();
-    renderer_ = engine::Renderer::createOffscreen(960, 640);  // pictures load through it
-    ASSERT_NE(renderer_, nullptr);
+    env_ = std::make_unique<ScreenEnvironment>("wf-uplevel");
+    ASSERT_TRUE(env_->ready());
+    harness_ = &env_->harness();
     ASSERT_NE(TemplateMgr::getInstance(), nullptr);
     Player::getInstance()->init();  // the shipped starting profile
     Player::getInstance()->setGuideSN(0);  // no tutorial in the way
     SoundMgr::getInstance();
   }
   void TearDown() override {
-    harness_.reset();
-    engine::drainCurrentPool();
-    engine::ui::ActionManagerEx::destroyInstance();
     TeachLayer::TeachLayerRelease();
     SoundMgr::purge();
     Player::release();
     Game::gameRelease();
     TemplateMgr::release();
-    engine::drainCurrentPool();
-    renderer_.reset();
-    engine::AudioEngine::end();
-    engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
-    fs::remove_all(dir_);
+    env_.reset();
   }
 
   uplevel* show() {
@@ -156,10 +143,8 @@ class UplevelTest : public ::testing::Test {
   static Widget* inBar(Widget* entry, int tag) { return UIHelper::seekWidgetByTag(entry, tag); }
   static Hero* hero() { return Player::getInstance()->getHeroes().front(); }
 
-  fs::path dir_;
-  std::string oldRoot_;
-  std::unique_ptr<SceneHarness> harness_;
-  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<ScreenEnvironment> env_;
+  SceneHarness* harness_ = nullptr;
 };
 
 TEST_F(UplevelTest, HeroLevelUpAtTheEdgesOfMoneyAndOfTheTable) {
