@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "template/DataDocument.h"
 #include "template/TemplateBase.h"
 
 class TemplateMgr {
@@ -64,5 +65,5 @@ class TemplateMgr {
   bool loadDocument(const std::string& encodedText, const char* source);
   static TemplateMgr* install(const std::optional<std::string>& encodedText, const char* source);
 
-  Json::Value document_;
+  DataDocument document_;
 };
