@@ -101,6 +101,7 @@ TEST(DataDocument, OddAndBrokenTextsReadLikeJsoncpp) {
       {"blanks everywhere", " \n{ \"1.js\" :\t{ \"a\" : [ ] , \"b\" : { } } ,\r\n\"2.js\":{}}\t\r\n", true},
       {"a member given twice keeps the last", R"({"1.js": {"a": 1}, "2.js": {}, "1.js": {"a": 2}})", true},
       {"escapes in names and strings", R"({"\u0031.js": {"s": "\u00e9\ud83d\ude00\n\"\\\/\b\f\r\t", "\u00e9": 1}})", true},
+      {"colons and quotes in names", R"({"a:b": 1, "q\":": "x:y", "1.js": {"c:d": "e:f"}, ":": [":"]})", true},
       {"a lone low surrogate", R"({"1.js": {"s": "\udc00"}})", true},
       {"numbers at the edges",
        R"({"1.js": {"i": 2147483648, "n": -9223372036854775809, "u": 18446744073709551616, "r": 1e308,)"

@@ -95,23 +95,25 @@ int base64_decode_game(const char* in, unsigned long inLen, unsigned char* out, 
   unsigned long acc = 0;
   int symbols = 0;
   const auto* symbol = reinterpret_cast<const unsigned char*>(in);
-  for (unsigned long i = 4; i < inLen && produced < declared; ++i) {
-    // Four symbols in a row make three bytes at once: the common case, kept
-    // free of the per-symbol bookkeeping below.
-    if (symbols == 0 && inLen - i >= 4 && declared - produced >= 3) {
-      const unsigned long v0 = table[symbol[i]], v1 = table[symbol[i + 1]];
-      const unsigned long v2 = table[symbol[i + 2]], v3 = table[symbol[i + 3]];
-      if (((v0 | v1 | v2 | v3) & 0x80) == 0) {
+  unsigned long i = 4;
+  while (i < inLen && produced < declared) {
+    // Runs of four symbols make three bytes each: the common case, kept free
+    // of the per-symbol bookkeeping below.
+    if (symbols == 0) {
+      while (inLen - i >= 4 && declared - produced >= 3) {
+        const unsigned long v0 = table[symbol[i]], v1 = table[symbol[i + 1]];
+        const unsigned long v2 = table[symbol[i + 2]], v3 = table[symbol[i + 3]];
+        if (((v0 | v1 | v2 | v3) & 0x80) != 0) break;
         const unsigned long v = (v0 << 18) | (v1 << 12) | (v2 << 6) | v3;
         out[produced] = static_cast<unsigned char>(v >> 16);
         out[produced + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
         out[produced + 2] = static_cast<unsigned char>(v & 0xFF);
         produced += 3;
-        i += 3;
-        continue;
+        i += 4;
       }
+      if (i >= inLen || produced >= declared) break;
     }
-    const unsigned char v = table[symbol[i]];
+    const unsigned char v = table[symbol[i++]];
     if (v == 255) continue;  // line breaks and other stray characters
     acc = (acc << 6) | v;
     if (++symbols == 4) {

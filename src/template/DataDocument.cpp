@@ -3,7 +3,6 @@
 // always been read with.
 #include "template/DataDocument.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdint>
@@ -17,6 +16,13 @@ constexpr const char* kTag = "TemplateMgr";
 // Deeper nesting is left to jsoncpp, whose own stack limit then decides.
 constexpr int kMaxQuickDepth = 256;
 
+// The text read in place. Unlike RapidJSON's own in-place stream it is not
+// copied locally while a string or number is read, so the position the
+// handler asks for is always current.
+struct InPlaceStream : rapidjson::InsituStringStream {
+  using rapidjson::InsituStringStream::InsituStringStream;
+};
+
 // Notes where each top-level member's value lies. Refuses (so jsoncpp parses
 // the text whole) a root that is not an object and nesting past the limit;
 // the refusal comes before the reader goes a level deeper, which also bounds
@@ -25,7 +31,7 @@ constexpr int kMaxQuickDepth = 256;
 // what jsoncpp reads alike.
 class MemberIndexer : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MemberIndexer> {
  public:
-  MemberIndexer(const rapidjson::MemoryStream& stream, const std::string& text,
+  MemberIndexer(InPlaceStream& stream, const std::string& text,
                 std::unordered_map<std::string, DataDocument::Span>& spans)
       : stream_(stream), text_(text), spans_(spans) {}
 
@@ -62,7 +68,7 @@ class MemberIndexer : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Mem
     spans_[key_] = DataDocument::Span{begin + 1, end};
   }
 
-  const rapidjson::MemoryStream& stream_;
+  InPlaceStream& stream_;
   const std::string& text_;
   std::unordered_map<std::string, DataDocument::Span>& spans_;
   int depth_ = 0;
@@ -119,11 +125,14 @@ DataDocument::Loaded DataDocument::load(std::string text, std::string& errors) {
   errors.clear();
   // The quick reader takes a zero byte for the end of the text.
   if (std::memchr(text_.data(), '\0', text_.size()) == nullptr) {
-    rapidjson::MemoryStream stream(text_.data(), text_.size());
+    // Read in place in a scratch copy, which spares the reader copying every
+    // string it meets; its positions are those of the text.
+    std::string scratch = text_;
+    InPlaceStream stream(scratch.data());
     MemberIndexer indexer(stream, text_, spans_);
     rapidjson::Reader quick;
     // Default flags: no comments, no trailing commas, no NaN.
-    if (quick.Parse(stream, indexer)) {
+    if (quick.Parse<rapidjson::kParseInsituFlag>(stream, indexer)) {
       indexed_ = true;
       return Loaded::ok;
     }
