@@ -26,9 +26,8 @@ struct InPlaceStream : rapidjson::InsituStringStream {
 // Notes where each top-level member's value lies. Refuses (so jsoncpp parses
 // the text whole) a root that is not an object and nesting past the limit;
 // the refusal comes before the reader goes a level deeper, which also bounds
-// its recursion.
-// Only plain JSON gets through the reader's default flags, and plain JSON is
-// what jsoncpp reads alike.
+// its recursion. Only plain JSON gets through the reader's default flags,
+// and plain JSON is what jsoncpp reads alike.
 class MemberIndexer : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MemberIndexer> {
  public:
   MemberIndexer(InPlaceStream& stream, const std::string& text,
