@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/CryptKey.h"
@@ -159,20 +160,32 @@ std::string CryptMgr::encode(const std::string& text) const {
 std::string CryptMgr::decode(const std::string& text) const {
   const unsigned long n = roundUp8(text.size());
   if (n == 0) return "";
-  std::vector<char> a(n, 0);
-  std::memcpy(a.data(), text.data(), strnlen(text.data(), text.size()));
+  // The text is read as a C string: what follows a zero byte counts as
+  // zeros, which are no symbols. A text without one (every stored text) is
+  // read where it lies.
+  const char* symbols = text.data();
+  std::vector<char> cString;
+  if (const size_t cLength = strnlen(text.data(), text.size()); cLength < text.size()) {
+    cString.assign(n, 0);
+    std::memcpy(cString.data(), text.data(), cLength);
+    symbols = cString.data();
+  }
 
-  std::vector<unsigned char> b(n, 0);
+  const std::unique_ptr<unsigned char[]> cipher(new unsigned char[n]);
   unsigned long decoded = n;
-  if (base64_decode_game(a.data(), text.size(), b.data(), &decoded) != 0) return "";
+  if (base64_decode_game(symbols, text.size(), cipher.get(), &decoded) != 0) return "";
+  // The last block may be partly declared; the rest of it reads as zeros.
+  const unsigned long blocks = roundUp8(decoded);
+  std::memset(cipher.get() + decoded, 0, blocks - decoded);
 
   symmetric_key skey;
   if (!setupKey(&skey)) return "";
-  std::vector<unsigned char> plain(n, 0);
-  for (unsigned long blk = 0; blk < decoded; blk += 8) rc5_ecb_decrypt(b.data() + blk, plain.data() + blk, &skey);
+  std::string plain(blocks, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(plain.data());
+  for (unsigned long blk = 0; blk < decoded; blk += 8) rc5_ecb_decrypt(cipher.get() + blk, out + blk, &skey);
 
   // Bounded by the decoded byte count: a text that fills the buffer with no
   // zero byte must not be read past its end.
-  const char* p = reinterpret_cast<const char*>(plain.data());
-  return std::string(p, strnlen(p, decoded));
+  plain.resize(strnlen(plain.data(), decoded));
+  return plain;
 }
