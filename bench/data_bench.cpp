@@ -90,7 +90,8 @@ double milliseconds(double seconds, benchmark::IterationCount runs) { return sec
 // The game's own data.dat, both readers in the same run, rates in decoded
 // JSON bytes: the registry's reader (decode, the clean-text check, the quick
 // pass; records parse when first read) beside the former one (decode, the
-// check, jsoncpp parsing the whole document). "all_records_ms" adds reading
+// check, jsoncpp parsing the whole document). "per_record_us" is a record's
+// first read (jsoncpp parsing its member); "all_records_ms" adds reading
 // every record once after the registry's load: what a process that read
 // them all would pay.
 void BM_DecodeAndParseRealData(benchmark::State& state) {
@@ -162,6 +163,7 @@ void BM_DecodeAndParseRealData(benchmark::State& state) {
   state.counters["check_ms"] = milliseconds(checkSeconds, runs);
   state.counters["index_ms"] = milliseconds(indexSeconds, runs);
   state.counters["load_MBps"] = bytes * static_cast<double>(runs) / loadSeconds / 1e6;
+  state.counters["per_record_us"] = recordsSeconds / static_cast<double>(runs) / static_cast<double>(names.size()) * 1e6;
   state.counters["all_records_ms"] = milliseconds(loadSeconds + recordsSeconds, runs);
   state.counters["all_records_MBps"] = bytes * static_cast<double>(runs) / (loadSeconds + recordsSeconds) / 1e6;
   state.counters["former_parse_ms"] = milliseconds(formerParseSeconds, runs);
