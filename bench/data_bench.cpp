@@ -101,6 +101,10 @@ void BM_DecodeAndParseRealData(benchmark::State& state) {
     state.SkipWithError("no data.dat in the resource root: build the game first");
     return;
   }
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::vector<std::string> names;
   {
     DataDocument probe;
@@ -110,13 +114,9 @@ void BM_DecodeAndParseRealData(benchmark::State& state) {
       return;
     }
     Json::Value doc;
-    Json::Reader().parse(plain, doc);
+    reader->parse(plain.data(), plain.data() + plain.size(), &doc, &errors);
     names = doc.getMemberNames();
   }
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["collectComments"] = false;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   double decodeSeconds = 0, checkSeconds = 0, indexSeconds = 0, recordsSeconds = 0;
   double formerDecodeSeconds = 0, formerParseSeconds = 0;
   for (auto _ : state) {
