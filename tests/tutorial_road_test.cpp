@@ -88,7 +88,11 @@ Vec2 centreOf(const Node* node) {
   return {box.getMidX(), box.getMidY()};
 }
 
-class TutorialRoadTest : public ::testing::Test {
+// Where the player drops the second gun at the drag step: into the free
+// slot, or onto the rifle's (a swap: one gun rides out).
+enum class GunDrop { FreeSlot, OntoTheRifle };
+
+class TutorialRoadTest : public ::testing::TestWithParam<GunDrop> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(env.ready());
@@ -368,7 +372,7 @@ class TutorialRoadTest : public ::testing::Test {
   int emptyHoleFrames_ = 0;
 };
 
-TEST_F(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndAResetAndIsNeverTrapped) {
+TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndAResetAndIsNeverTrapped) {
   Player* player = Player::getInstance();
   ASSERT_EQ(step(), 11);
   ASSERT_TRUE(harness().showScreen("title"));
@@ -396,10 +400,11 @@ TEST_F(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   // then switched to in its battle.
   configurationUILayer* loadout = toLoadout(30035);
   ASSERT_NE(loadout, nullptr);
-  const Vec2 secondSlot = centreOf(slot(loadout, configurationUILayer::kWeaponGrid, 1));
-  followStep(31, &secondSlot);
+  const bool swap = GetParam() == GunDrop::OntoTheRifle;
+  const Vec2 dropAt = centreOf(slot(loadout, configurationUILayer::kWeaponGrid, swap ? 0 : 1));
+  followStep(31, &dropAt);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(player->getEquippedWeapons().size(), 2u) << "both guns ride out";
+  EXPECT_EQ(player->getEquippedWeapons().size(), swap ? 1u : 2u);
   rideOutAndWin(loadout, 30035);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(step(), 51);
@@ -472,5 +477,10 @@ TEST_F(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   EXPECT_EQ(step(), 0);
   EXPECT_EQ(player->getGuideSN(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, TutorialRoadTest, ::testing::Values(GunDrop::FreeSlot, GunDrop::OntoTheRifle),
+                         [](const ::testing::TestParamInfo<GunDrop>& drop) {
+                           return drop.param == GunDrop::FreeSlot ? "GunIntoTheFreeSlot" : "GunOntoTheRifle";
+                         });
 
 }  // namespace
