@@ -51,6 +51,7 @@
 #include "logic/UI/startUILayer.h"
 #include "logic/UI/uplevel.h"
 #include "support/ScreenEnvironment.h"
+#include "support/StoredProfile.h"
 #include "template/TemplateMgr.h"
 #include "template/TemplateScene.h"
 
@@ -88,14 +89,27 @@ Vec2 centreOf(const Node* node) {
   return {box.getMidX(), box.getMidY()};
 }
 
-// Where the player drops the second gun at the drag step: into the free
-// slot, or onto the rifle's (a swap: one gun rides out).
-enum class GunDrop { FreeSlot, OntoTheRifle };
+// Two players: one drops the second gun into the free slot and buys the
+// gun and item slots before their steps come, in a window of the design's
+// size; the other drops it onto the rifle's slot (a swap: one gun rides out)
+// and buys nothing early, in a wide window.
+struct Road {
+  const char* name;
+  bool swapOntoTheRifle;
+  bool buySlotsEarly;
+  engine::Size window;
+};
 
-class TutorialRoadTest : public ::testing::TestWithParam<GunDrop> {
+const Road kRoads[] = {
+    {"FreeSlotSlotsBoughtEarly", false, true, engine::Size(960, 640)},
+    {"SwapNothingBoughtEarlyWide", true, false, engine::Size(1280, 720)},
+};
+
+class TutorialRoadTest : public ::testing::TestWithParam<Road> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(env.ready());
+    harness().director().setFrameSize(GetParam().window);
     ASSERT_NE(TemplateMgr::getInstance(), nullptr);
     LuaHelper::getInstance()->init();
     engine::UserDefault::getInstance()->deleteValueForKey("userData");
@@ -400,7 +414,7 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   // then switched to in its battle.
   configurationUILayer* loadout = toLoadout(30035);
   ASSERT_NE(loadout, nullptr);
-  const bool swap = GetParam() == GunDrop::OntoTheRifle;
+  const bool swap = GetParam().swapOntoTheRifle;
   const Vec2 dropAt = centreOf(slot(loadout, configurationUILayer::kWeaponGrid, swap ? 0 : 1));
   followStep(31, &dropAt);
   ASSERT_FALSE(HasFatalFailure());
@@ -444,43 +458,44 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   playStage(30035);
   ASSERT_FALSE(HasFatalFailure());
 
-  // Slots bought early, before their steps come.
-  loadout = toLoadout(30036);
-  ASSERT_NE(loadout, nullptr);
-  player->moneyChange(3001 + 1201 - player->getMoney() + 10);  // what a few more stages would have paid
-  buySlot(loadout, configurationUILayer::kWeaponGrid, 2);
-  EXPECT_EQ(step(), 81) << "tapping the gun-slot lock was the gun-slot step";
-  buySlot(loadout, configurationUILayer::kItemGrid, 1);
-  EXPECT_EQ(step(), 81);
-  ASSERT_FALSE(HasFatalFailure());
-  rideOutAndWin(loadout, 30036);
-  ASSERT_FALSE(HasFatalFailure());
-  for (int sn : {30037, 30039, 30040}) playStage(sn);
-  ASSERT_FALSE(HasFatalFailure());
-
-  // The gear slot was not bought: its step is taught.
-  loadout = toLoadout(30041);
-  ASSERT_NE(loadout, nullptr);
-  followStep(81);
-  ASSERT_FALSE(HasFatalFailure());
-  seconds(0.6f);
-  tap(harness().find("btn_no"), "no, thanks");
-  seconds(0.6f);
-  rideOutAndWin(loadout, 30041);
-  playStage(30042);
-  ASSERT_FALSE(HasFatalFailure());
-
-  // The item slot is bought already: the last step ends unseen and the tutorial is over.
-  loadout = toLoadout(30044);
-  ASSERT_NE(loadout, nullptr);
+  // The slot steps: each lock tapped in its step's hole, the offer turned
+  // down; or the gun and item slots bought before their steps come, so the
+  // gun-slot lock's tap does its step and the item-slot step ends unseen.
+  const bool early = GetParam().buySlotsEarly;
+  for (int sn : {30036, 30037, 30039, 30040, 30041, 30042, 30044}) {
+    SCOPED_TRACE(sn);
+    loadout = toLoadout(sn);
+    ASSERT_NE(loadout, nullptr);
+    if (early && sn == 30036) {
+      player->moneyChange(3001 + 1201 + 10);  // what a few more stages would have paid
+      buySlot(loadout, configurationUILayer::kWeaponGrid, 2);
+      EXPECT_EQ(step(), 81) << "tapping the gun-slot lock was the gun-slot step";
+      buySlot(loadout, configurationUILayer::kItemGrid, 1);
+      EXPECT_EQ(step(), 81);
+    }
+    const int taught = sn == 30040 && !early ? 71 : sn == 30041 ? 81 : sn == 30044 && !early ? 91 : 0;
+    if (taught) {
+      followStep(taught);
+      ASSERT_FALSE(HasFatalFailure());
+      seconds(0.6f);
+      ASSERT_TRUE(loadout->getRemind()->isVisible()) << "the lock's offer";
+      tap(harness().find("btn_no"), "no, thanks");
+      seconds(0.6f);
+    } else {
+      EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
+    }
+    if (sn == 30044) break;
+    rideOutAndWin(loadout, sn);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  // The tutorial is over, and stays over after a restart.
   EXPECT_FALSE(stepShown());
   EXPECT_EQ(step(), 0);
   EXPECT_EQ(player->getGuideSN(), 0);
+  EXPECT_EQ(storedProfile()["GuideSN"].asInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, TutorialRoadTest, ::testing::Values(GunDrop::FreeSlot, GunDrop::OntoTheRifle),
-                         [](const ::testing::TestParamInfo<GunDrop>& drop) {
-                           return drop.param == GunDrop::FreeSlot ? "GunIntoTheFreeSlot" : "GunOntoTheRifle";
-                         });
+INSTANTIATE_TEST_SUITE_P(, TutorialRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& road) { return std::string(road.param.name); });
 
 }  // namespace
