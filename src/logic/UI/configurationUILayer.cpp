@@ -417,6 +417,14 @@ void configurationUILayer::endForwarding(engine::ui::ScrollView* grid, const eng
   else grid->onTouchCancelled(world);
 }
 
+void configurationUILayer::endGunDragStep(const Widget* icon) {
+  // A gun taken from the grid into a slot, empty or not: with a free second
+  // slot the player rightly drops it there, and a step waiting for a swap
+  // would hold the screen with its hole over an empty cell.
+  TeachLayer* teach = TeachLayer::getInstance();
+  if (isWeaponIcon(icon) && teach->getCurrTeachStep() == 31) teach->EndStep();
+}
+
 void configurationUILayer::touchEvent(engine::Ref* sender, int type) {
   auto* icon = dynamic_cast<Widget*>(sender);
   if (!icon) return;
@@ -442,14 +450,14 @@ void configurationUILayer::touchEvent(engine::Ref* sender, int type) {
         if (home) changeParent(icon, home);
         remove_data(icon);
       } else if (slot->getChildren().empty()) {
+        if (fromCell) endGunDragStep(icon);
         changeParent(icon, slot);
         add_data(icon);
         if (isWeaponIcon(icon)) HeroAnimation(icon);
       } else {
         auto* other = dynamic_cast<Widget*>(slot->getChildren().front());
         if (fromCell) {
-          TeachLayer* teach = TeachLayer::getInstance();
-          if (teach->getCurrTeachStep() == 31) teach->EndStep();
+          endGunDragStep(icon);
           if (Widget* otherHome = other ? cellOf(other) : nullptr) changeParent(other, otherHome);
           if (other) remove_data(other);
           changeParent(icon, slot);

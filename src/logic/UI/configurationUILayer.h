@@ -84,6 +84,8 @@ class configurationUILayer : public engine::Layer {
   void grid_position_refresh(engine::ui::ScrollView* grid);
   void updateScrollBar(engine::ui::ScrollView* grid, engine::ui::Widget* track);
   void HeroAnimation(engine::ui::Widget* weaponIcon);
+  // The tutorial's gun-dragging step ends with a gun dropped from the grid into a slot.
+  void endGunDragStep(const engine::ui::Widget* icon);
   void tipsGoInAni(engine::ui::Widget* icon);
   void tipsGoOutAni();
   void tipsGoInAniCallBack(float dt);
