@@ -1,6 +1,6 @@
 // The out-of-battle screens at window sizes of every shape, played by the
 // real game binary headless: every button of the title, the map and their
-// dialogs lies inside the visible area the "view" section reports, and the
+// dialogs, and of the battle, lies inside the visible area the "view" section reports, and the
 // view itself follows the window (more width on wide windows, bars on
 // narrow ones).
 #include <gtest/gtest.h>
@@ -139,6 +139,26 @@ TEST_P(WindowSizes, EveryButtonOfTheTitleTheMapAndTheirDialogsIsInView) {
   ASSERT_NE(findNamed(quit["tree"], "class", "NoticeDialog"), nullptr) << "the back key closed the settings once, then asked";
   EXPECT_EQ(findNamed(quit["tree"], "class", "settingLayer"), nullptr);
   EXPECT_GE(expectButtonsVisible(quit, "quit question"), 2);
+}
+
+// The battle's buttons keep their distance to the window's edges: on a wide
+// window the pause button stays in the top-right corner and the money board
+// at the left, as on the design size, instead of in a centred 960 band.
+TEST_P(WindowSizes, TheBattleHudKeepsToTheEdgesOfTheWindow) {
+  const Json::Value battle = run("battle:30035", 150, "");
+  EXPECT_GE(expectButtonsVisible(battle, "battle"), 1);
+  const Json::Value& v = battle["view"]["visible"];
+  const float left = v["x"].asFloat(), right = left + v["width"].asFloat();
+  const Json::Value* pause = findNamed(battle["tree"], "name", "pause");
+  const Json::Value* super = findNamed(battle["tree"], "name", "superskill");
+  const Json::Value* money = findNamed(battle["tree"], "name", "img_money_board");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(super, nullptr);
+  ASSERT_NE(money, nullptr);
+  const Box p = boxOf(*pause), s = boxOf(*super), m = boxOf(*money);
+  EXPECT_NEAR(right - (p.x + p.w), 14, 1) << "pause button's gap to the right edge";
+  EXPECT_NEAR(right - (s.x + s.w), 26, 1) << "super-skill button's gap to the right edge";
+  EXPECT_NEAR(m.x - left, 15, 1) << "money board's gap to the left edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowSizes, ::testing::Values("1280x720", "1024x768", "800x800", "2560x1080"),

@@ -36,7 +36,12 @@ std::vector<std::string> BattleScene::loadingArmatures() const {
 }
 
 std::vector<std::string> BattleScene::loadingTextures() const {
-  return {picture("/far0.png"), picture("/far1.png"), picture("/battle.png"), picture("/near.png")};
+  // far1 and back are optional bands: ask the loader only for what the stage has, so a stage
+  // without them logs nothing.
+  std::vector<std::string> files = {picture("/far0.png"), picture("/battle.png"), picture("/near.png")};
+  for (const char* optional : {"/back.png", "/far1.png"})
+    if (exists(picture(optional))) files.push_back(picture(optional));
+  return files;
 }
 
 bool BattleScene::init() {
