@@ -1,9 +1,13 @@
 // The real title (with the daily-reward dialog over it) and the real world
 // map, built as the game builds them and drawn by the software renderer:
 // per-frame processor time as p50 and p99 (targets: title p50 at most
-// 1.5 ms, map at most 1.0 ms), with the renderer's fast paths and without,
-// beside a bare-SDL frame that copies the same finished picture once (the
-// least any frame of that size costs).
+// 1.5 ms, map at most 1.0 ms) as the game draws them (fast paths and the
+// frame cache on), beside the same frame drawn in full (fast paths on, no
+// cache: "full_"), drawn the plain way ("plain_"), and a bare-SDL frame that
+// copies the same finished picture once (the least any frame of that size
+// costs). What the last frames were made of is counted as the renderer
+// counts it: copies, fills, geometries, offscreen layers, texts, and the
+// commands the cached frame took from its snapshot.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -152,25 +156,40 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   game.step(120);  // dialogs and panels have landed
   game.drawFrame();
   const RawFrame raw(*game.renderer);
-  std::vector<double> fast, plain, bare;
+  std::vector<double> cached, full, plain, bare;
+  engine::Renderer::FrameStats fullStats, cachedStats;
+  engine::Renderer& renderer = *game.renderer;
   for (auto _ : state) {
     game.step(1);
-    game.renderer->setFastPaths(false);
+    renderer.setFastPaths(false);
     plain.push_back(game.drawFrame());
-    game.renderer->setFastPaths(true);
-    fast.push_back(game.drawFrame());
+    renderer.setFastPaths(true);
+    full.push_back(game.drawFrame());
+    fullStats = renderer.getFrameStats();
+    renderer.setFrameCache(true);
+    cached.push_back(game.drawFrame());
+    cachedStats = renderer.getFrameStats();
+    renderer.setFrameCache(false);
     bare.push_back(raw.draw());
   }
-  state.counters["p50_ms"] = percentile(fast, 0.5) * 1e3;
-  state.counters["p99_ms"] = percentile(fast, 0.99) * 1e3;
-  state.counters["plain_p50_ms"] = percentile(plain, 0.5) * 1e3;
-  state.counters["plain_p99_ms"] = percentile(plain, 0.99) * 1e3;
-  state.counters["raw_p50_ms"] = percentile(bare, 0.5) * 1e3;
-  state.counters["raw_p99_ms"] = percentile(bare, 0.99) * 1e3;
-  const engine::Renderer::FrameStats& stats = game.renderer->getFrameStats();
+  const auto ms = [&](const char* name, const std::vector<double>& samples) {
+    state.counters[std::string(name) + "p50_ms"] = percentile(samples, 0.5) * 1e3;
+    state.counters[std::string(name) + "p99_ms"] = percentile(samples, 0.99) * 1e3;
+  };
+  ms("", cached);
+  ms("full_", full);
+  ms("plain_", plain);
+  ms("raw_", bare);
   state.counters["daily_dialog"] = holds<NDayLoginUILayer>(engine::Director::getInstance()->getRunningScene()) ? 1 : 0;
-  state.counters["copies"] = static_cast<double>(stats.copies);
-  state.counters["geometries"] = static_cast<double>(stats.geometries);
+  const auto count = [&](const char* name, std::size_t n) { state.counters[name] = static_cast<double>(n); };
+  count("copies", fullStats.copies);
+  count("fills", fullStats.solids);
+  count("geometries", fullStats.geometries);
+  count("layers", fullStats.layers);
+  count("texts", fullStats.texts);
+  count("cached_commands", cachedStats.cached);
+  count("cached_copies", cachedStats.copies);
+  count("cached_fills", cachedStats.solids);
 }
 
 void BM_TitleWithDailyDialogFrame(benchmark::State& state) {
