@@ -545,7 +545,7 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     where.ey = -where.ey;
   }
   // Most quads stand upright, unturned and unmirrored: they take a short way
-  // to the same copy.
+  // to the same copy (a fast path: the plain way finds their angle).
   const bool upright = where.ex.y == 0.0f && where.ey.x == 0.0f && where.ex.x > 0.0f && where.ey.y > 0.0f;
   if (!(upright ? reachesTargetUpright(where) : reachesTarget(where))) {
     ++stats_.culled;
@@ -561,7 +561,7 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     return;
   }
   const Rect& source = quad.source;
-  if (upright && !quad.sourceRotated && source.origin.x >= 0.0f && source.origin.y >= 0.0f &&
+  if (upright && fastPaths_ && !quad.sourceRotated && source.origin.x >= 0.0f && source.origin.y >= 0.0f &&
       source.size.width > 0.0f && source.size.height > 0.0f &&
       source.origin.x + source.size.width <= static_cast<float>(quad.texture->getPixelsWide()) &&
       source.origin.y + source.size.height <= static_cast<float>(quad.texture->getPixelsHigh())) {

@@ -88,7 +88,8 @@ class Renderer : public DrawContext {
   void endFrame();
   bool isInFrame() const { return inFrame_; }
   // Cheaper paths that draw the same picture (on by default): unblended
-  // copies of fully opaque regions and fills, fills for flat-colour regions.
+  // copies of fully opaque regions and fills, fills for flat-colour regions,
+  // and a short way for upright quads.
   // Off, everything takes the plain blended path; tests and benches compare.
   void setFastPaths(bool on) { fastPaths_ = on; }
   bool getFastPaths() const { return fastPaths_; }
