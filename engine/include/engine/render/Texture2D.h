@@ -32,7 +32,8 @@ class Texture2D : public Ref {
   Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   // The resource name (or cache key) the texture was made from.
   const std::string& getPath() const { return path_; }
-  // The renderer-side handle; null once the owning renderer is gone.
+  // The renderer-side handle; null once the owning renderer is gone. Its
+  // tint and blend mode are the renderer's: it sets them only when they change.
   SDL_Texture* getNative() const { return native_; }
   Renderer* getOwner() const { return owner_; }
   // Differs between any two textures one renderer has made (an address may be
