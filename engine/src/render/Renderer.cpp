@@ -224,7 +224,7 @@ void Renderer::updateOutputSize() {
 float Renderer::designBottom() const { return static_cast<float>(outputHeight_) - fit_.barHeight; }
 
 Vec2 Renderer::designToTarget(const Vec2& design) const {
-  return {design.x * fit_.scale, designBottom() - design.y * fit_.scale};
+  return {design.x * fit_.scale - canvasShift_.x, designBottom() - design.y * fit_.scale - canvasShift_.y};
 }
 
 Vec2 Renderer::targetToDesign(const Vec2& target) const {
@@ -398,8 +398,8 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     return;
   }
   // Local rectangle -> design space -> target pixels (y down).
-  const AffineTransform m = quad.transform.concat(
-      AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, 0.0f, designBottom()));
+  const AffineTransform m = quad.transform.concat(AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, -canvasShift_.x,
+                                                                  designBottom() - canvasShift_.y));
   // The upright picture: its top-left corner is the local (0, h).
   Placement where{m.applyToPoint(Vec2(0.0f, h)), Vec2(m.a * w, m.b * w), Vec2(-m.c * h, -m.d * h)};
   if (quad.flipX) {

@@ -23,6 +23,9 @@ class TextureLook {
 
   // `argb` holds ARGB8888 pixels.
   explicit TextureLook(const SDL_Surface& argb);
+  // A picture drawn on the device (a canvas): known to be opaque throughout,
+  // or else taken as translucent everywhere.
+  TextureLook(int width, int height, bool opaque);
 
   // The region x, y, w, h in texels (clamped to the picture).
   const Region& region(int x, int y, int w, int h) const;

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
@@ -42,6 +43,8 @@ class Renderer : public DrawContext {
     std::size_t solids = 0;      // untextured axis-aligned rectangles
     std::size_t culled = 0;      // quads skipped: empty, off-target or clipped away
     std::size_t layers = 0;      // offscreen layers composed
+    std::size_t canvases = 0;    // cached pictures (canvases) copied
+    std::size_t redrawn = 0;     // canvases drawn afresh
   };
 
   // SDL's accelerated renderer for `window` when there is one, else the
@@ -109,6 +112,24 @@ class Renderer : public DrawContext {
   TextureCache& getTextureCache() { return *textureCache_; }
   SpriteFrameCache& getSpriteFrameCache() { return *spriteFrameCache_; }
 
+  // ---- canvases: pictures drawn once and copied every frame ----
+  // A w x h picture this renderer can draw into, transparent until drawn.
+  // `opaque`: the caller covers every pixel with opaque drawing, so copies of
+  // it need no blending. Null (logged) when the device has no target
+  // textures or cannot make one that large.
+  RefPtr<Texture2D> createCanvas(int width, int height, bool opaque, const std::string& name);
+  // The next primitives draw into `canvas` (cleared to transparent) instead
+  // of the frame: target pixel (left, top) becomes the canvas's (0, 0), and
+  // the canvas's edges clip. False (nothing redirected) inside a layer or
+  // another canvas, or outside a frame.
+  bool beginCanvas(Texture2D& canvas, int left, int top);
+  void endCanvas();
+  // Copies `canvas` 1:1 with its top-left on target pixel (left, top), under
+  // the current scissor.
+  void drawCanvas(const Texture2D& canvas, int left, int top);
+  // The largest canvas side this device takes.
+  int getMaxCanvasSide() const;
+
   // An upload of `surface` owned by this renderer; null (logged) on failure.
   // TextureCache and Texture2D::createWithSurface come through here.
   Texture2D* createTexture(SDL_Surface* surface, const std::string& path);
@@ -173,6 +194,11 @@ class Renderer : public DrawContext {
 
   bool inFrame_ = false;
   FrameStats stats_;
+  // While drawing into a canvas: its top-left in target pixels, and the
+  // frame's scissors set aside.
+  Texture2D* canvas_ = nullptr;
+  Vec2 canvasShift_;
+  std::vector<ClipRect> frameClips_;
   bool fastPaths_ = true;
   // The picture and tint of the quad being drawn when it may take a fast path.
   struct LookOf {

@@ -35,6 +35,10 @@ class Texture2D : public Ref {
   SDL_Texture* getNative() const { return native_; }
   Renderer* getOwner() const { return owner_; }
 
+  // Whether every texel of the region x, y, w, h is opaque (measured at
+  // upload); false when unknown.
+  bool isOpaqueRegion(int x, int y, int w, int h) const;
+
   // Filtering when scaled: linear (the default) or nearest.
   void setAntiAliasTexParameters();
   void setAliasTexParameters();
