@@ -3,7 +3,10 @@
 // per-frame processor time as p50 and p99 (targets: title p50 at most
 // 1.5 ms, map at most 1.0 ms), with the renderer's fast paths and without,
 // beside a bare-SDL frame that copies the same finished picture once (the
-// least any frame of that size costs).
+// least any frame of that size costs). The map is also timed while it
+// scrolls, at two window sizes. Each prints what a frame is made of: copies,
+// geometries, fills, culled quads, composed layers, cached pictures copied
+// and cached pictures drawn afresh.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,8 +35,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "engine/ui/ScrollView.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/NDayLoginUILayer.h"
 #include "logic/UI/TitleScreens.h"
@@ -45,17 +50,18 @@ constexpr float kStep = 1.0f / 60.0f;
 
 // The game's start-up as far as the title and the map need it.
 struct Screens {
-  Screens() {
+  explicit Screens(int width = 960, int height = 640) {
     engine::FileUtils::getInstance()->setResourceRoot(WF_BENCH_RES_DIR);
     settings = "/tmp/wf-screen-bench-" + std::to_string(::getpid()) + ".json";
     engine::UserDefault::getInstance()->setFilePath(settings);
     engine::AudioEngine::init(engine::AudioEngine::Backend::Null);
     engine::Clock::setFixed(1'800'000'000);
     engine::Random::seed(7);
-    renderer = engine::Renderer::createOffscreen(960, 640);
+    renderer = engine::Renderer::createOffscreen(width, height);
+    renderer->setDesignResolution(960, 640);
     auto* d = engine::Director::getInstance();
     d->reset();
-    d->setFrameSize(engine::Size(960, 640));
+    d->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
     d->setDesignResolutionSize(960, 640);
     TemplateMgr::getInstance();
     LuaHelper::getInstance()->init();
@@ -142,23 +148,33 @@ bool holds(const engine::Node* node) {
   return false;
 }
 
-// Opens `screen`, lets it settle, then per iteration steps one frame
-// (untimed) and times its drawing with fast paths, without, and bare.
-void frameOf(benchmark::State& state, const std::string& screen, const std::function<void()>& before) {
+struct Window {
+  int width = 960, height = 640;
+};
+
+// Opens `screen` in a window of that size, lets it settle, then per
+// iteration calls `each` and steps one frame (untimed) and times its drawing
+// with fast paths, without, and bare. What the last fast frame was made of
+// is printed beside the times.
+void frameOf(benchmark::State& state, const std::string& screen, const std::function<void()>& before,
+             const std::function<void()>& each = [] {}, Window window = {}) {
   engine::AutoreleasePool pool;
-  Screens game;
+  Screens game(window.width, window.height);
   before();
   engine::Director::getInstance()->runWithScene(engine::screens::create(screen, ""));
   game.step(120);  // dialogs and panels have landed
   game.drawFrame();
   const RawFrame raw(*game.renderer);
   std::vector<double> fast, plain, bare;
+  std::size_t redrawn = 0;
   for (auto _ : state) {
+    each();
     game.step(1);
     game.renderer->setFastPaths(false);
     plain.push_back(game.drawFrame());
     game.renderer->setFastPaths(true);
     fast.push_back(game.drawFrame());
+    redrawn += game.renderer->getFrameStats().redrawn;
     bare.push_back(raw.draw());
   }
   state.counters["p50_ms"] = percentile(fast, 0.5) * 1e3;
@@ -171,6 +187,12 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   state.counters["daily_dialog"] = holds<NDayLoginUILayer>(engine::Director::getInstance()->getRunningScene()) ? 1 : 0;
   state.counters["copies"] = static_cast<double>(stats.copies);
   state.counters["geometries"] = static_cast<double>(stats.geometries);
+  state.counters["fills"] = static_cast<double>(stats.solids);
+  state.counters["culled"] = static_cast<double>(stats.culled);
+  state.counters["layers"] = static_cast<double>(stats.layers);
+  state.counters["cached"] = static_cast<double>(stats.canvases);
+  // Cached pictures drawn afresh over all timed frames.
+  state.counters["redrawn"] = static_cast<double>(redrawn);
 }
 
 void BM_TitleWithDailyDialogFrame(benchmark::State& state) {
@@ -181,5 +203,31 @@ BENCHMARK(BM_TitleWithDailyDialogFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MapFrame(benchmark::State& state) { frameOf(state, "map", [] {}); }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
+
+// The map moving by uneven fractions of a point every frame, back and forth
+// across its whole width, as it does under a drag; at 960 x 640 and 1280 x 720.
+void mapWhileScrolling(benchmark::State& state, Window window) {
+  float step = -7.37f;
+  frameOf(
+      state, "map", [] {},
+      [&step] {
+        auto* map = dynamic_cast<BigMapUILayer*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        if (!map || !map->getScrollView()) return;
+        engine::ui::ScrollView* view = map->getScrollView();
+        engine::Node* inner = view->getInnerContainer();
+        const float least = view->getContentSize().width - view->getInnerContainerSize().width;
+        float x = inner->getPosition().x + step;
+        if (x < least || x > 0.0f) {
+          step = -step;
+          x = std::clamp(x, least, 0.0f);
+        }
+        inner->setPosition(engine::Vec2(x, inner->getPosition().y));
+      },
+      window);
+}
+void BM_MapFrameWhileScrolling(benchmark::State& state) { mapWhileScrolling(state, {}); }
+BENCHMARK(BM_MapFrameWhileScrolling)->Unit(benchmark::kMillisecond);
+void BM_MapFrameWhileScrolling1280x720(benchmark::State& state) { mapWhileScrolling(state, {1280, 720}); }
+BENCHMARK(BM_MapFrameWhileScrolling1280x720)->Unit(benchmark::kMillisecond);
 
 }  // namespace
