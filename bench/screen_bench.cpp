@@ -1,12 +1,15 @@
 // The real title (with the daily-reward dialog over it) and the real world
 // map, built as the game builds them and drawn by the software renderer:
 // per-frame processor time as p50 and p99 (targets: title p50 at most
-// 1.5 ms, map at most 1.0 ms), with the renderer's fast paths and without,
-// beside a bare-SDL frame that copies the same finished picture once (the
-// least any frame of that size costs). The map is also timed while it
-// scrolls, at two window sizes. Each prints what a frame is made of: copies,
-// geometries, fills, culled quads, composed layers, cached pictures copied
-// and cached pictures drawn afresh.
+// 1.5 ms, map at most 1.0 ms) as the game draws them (fast paths and the
+// frame cache on), beside the same frame drawn in full (fast paths on, no
+// cache: "full_"), drawn the plain way ("plain_"), and a bare-SDL frame that
+// copies the same finished picture once (the least any frame of that size
+// costs). What the last frames were made of is counted as the renderer
+// counts it: copies, fills, geometries, offscreen layers, texts, and the
+// commands the cached frame took from its snapshot.
+// The map is also timed while it scrolls, at two window sizes, and counts
+// its cached pictures: copied ("canvases") and drawn afresh ("redrawn").
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -153,9 +156,8 @@ struct Window {
 };
 
 // Opens `screen` in a window of that size, lets it settle, then per
-// iteration calls `each` and steps one frame (untimed) and times its drawing
-// with fast paths, without, and bare. What the last fast frame was made of
-// is printed beside the times.
+// iteration calls `each`, steps one frame (untimed) and times its drawing
+// the plain way, in full, with the frame cache, and bare.
 void frameOf(benchmark::State& state, const std::string& screen, const std::function<void()>& before,
              const std::function<void()>& each = [] {}, Window window = {}) {
   engine::AutoreleasePool pool;
@@ -165,34 +167,47 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   game.step(120);  // dialogs and panels have landed
   game.drawFrame();
   const RawFrame raw(*game.renderer);
-  std::vector<double> fast, plain, bare;
+  std::vector<double> cached, full, plain, bare;
+  engine::Renderer::FrameStats fullStats, cachedStats;
+  engine::Renderer& renderer = *game.renderer;
   std::size_t redrawn = 0;
   for (auto _ : state) {
     each();
     game.step(1);
-    game.renderer->setFastPaths(false);
+    renderer.setFastPaths(false);
     plain.push_back(game.drawFrame());
-    game.renderer->setFastPaths(true);
-    fast.push_back(game.drawFrame());
-    redrawn += game.renderer->getFrameStats().redrawn;
+    renderer.setFastPaths(true);
+    full.push_back(game.drawFrame());
+    fullStats = renderer.getFrameStats();
+    redrawn += fullStats.redrawn;
+    renderer.setFrameCache(true);
+    cached.push_back(game.drawFrame());
+    cachedStats = renderer.getFrameStats();
+    renderer.setFrameCache(false);
     bare.push_back(raw.draw());
   }
-  state.counters["p50_ms"] = percentile(fast, 0.5) * 1e3;
-  state.counters["p99_ms"] = percentile(fast, 0.99) * 1e3;
-  state.counters["plain_p50_ms"] = percentile(plain, 0.5) * 1e3;
-  state.counters["plain_p99_ms"] = percentile(plain, 0.99) * 1e3;
-  state.counters["raw_p50_ms"] = percentile(bare, 0.5) * 1e3;
-  state.counters["raw_p99_ms"] = percentile(bare, 0.99) * 1e3;
-  const engine::Renderer::FrameStats& stats = game.renderer->getFrameStats();
+  const auto ms = [&](const char* name, const std::vector<double>& samples) {
+    state.counters[std::string(name) + "p50_ms"] = percentile(samples, 0.5) * 1e3;
+    state.counters[std::string(name) + "p99_ms"] = percentile(samples, 0.99) * 1e3;
+  };
+  ms("", cached);
+  ms("full_", full);
+  ms("plain_", plain);
+  ms("raw_", bare);
   state.counters["daily_dialog"] = holds<NDayLoginUILayer>(engine::Director::getInstance()->getRunningScene()) ? 1 : 0;
-  state.counters["copies"] = static_cast<double>(stats.copies);
-  state.counters["geometries"] = static_cast<double>(stats.geometries);
-  state.counters["fills"] = static_cast<double>(stats.solids);
-  state.counters["culled"] = static_cast<double>(stats.culled);
-  state.counters["layers"] = static_cast<double>(stats.layers);
-  state.counters["cached"] = static_cast<double>(stats.canvases);
+  const auto count = [&](const char* name, std::size_t n) { state.counters[name] = static_cast<double>(n); };
+  count("copies", fullStats.copies);
+  count("fills", fullStats.solids);
+  count("geometries", fullStats.geometries);
+  count("layers", fullStats.layers);
+  count("texts", fullStats.texts);
+  count("cached_commands", cachedStats.cached);
+  count("cached_copies", cachedStats.copies);
+  count("cached_fills", cachedStats.solids);
+  count("culled", fullStats.culled);
+  count("canvases", fullStats.canvases);
   // Cached pictures drawn afresh over all timed frames.
-  state.counters["redrawn"] = static_cast<double>(redrawn);
+  count("redrawn", redrawn);
 }
 
 void BM_TitleWithDailyDialogFrame(benchmark::State& state) {

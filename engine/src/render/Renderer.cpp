@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -17,12 +18,14 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "render/FrameCache.h"
 #include "render/TextureLook.h"
 
 namespace engine {
 
 struct Renderer::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<std::uint32_t> words;  // a triangle list's fingerprint
 };
 
 namespace {
@@ -42,6 +45,35 @@ constexpr float kShearTolerance = 1e-3f;
 SDL_FPoint toSdl(const Vec2& p) { return {p.x, p.y}; }
 
 SDL_Color toSdl(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A command's fingerprint words for the frame cache.
+template <std::size_t N>
+struct Words {
+  std::uint32_t at[N];
+  std::size_t count = 0;
+  void add(float f) { at[count++] = std::bit_cast<std::uint32_t>(f); }
+  void add(std::uint32_t u) { at[count++] = u; }
+  void add(std::uint64_t u) {
+    add(static_cast<std::uint32_t>(u));
+    add(static_cast<std::uint32_t>(u >> 32));
+  }
+  void add(const Color4B& c) {
+    add(static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 | static_cast<std::uint32_t>(c.b) << 16 |
+        static_cast<std::uint32_t>(c.a) << 24);
+  }
+  void add(const Rect& r) {
+    add(r.origin.x);
+    add(r.origin.y);
+    add(r.size.width);
+    add(r.size.height);
+  }
+};
+
+// What a texture looks like when drawn: its pixels (by serial) and its filter.
+std::uint64_t pictureOf(const Texture2D* texture) {
+  if (!texture) return 0;
+  return texture->getSerial() << 1 | (texture->isAntiAliased() ? 1u : 0u);
+}
 
 // Rounded to a multiple of 90 when within a hair of it, so SDL's exact
 // quarter-turn paths apply, and to 0 for "no rotation".
@@ -107,6 +139,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surf
     : renderer_(renderer), window_(window), surface_(surface), scratch_(std::make_unique<Scratch>()) {
   liveRenderers().push_back(this);
   layers_ = std::make_unique<LayerCompositor>(*this);
+  frameCache_ = std::make_unique<FrameCache>();
   textureCache_ = std::make_unique<TextureCache>(this);
   spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
 }
@@ -142,6 +175,7 @@ Renderer::~Renderer() {
   spriteFrameCache_.reset();
   textureCache_.reset();
   layers_.reset();
+  frameCache_.reset();
   // Textures still held by nodes outlive us as empty shells.
   for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
     texture->detachFromRenderer();
@@ -175,6 +209,7 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
   auto* texture = new Texture2D();
   texture->native_ = native;
   texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
   texture->width_ = pixels->w;
   texture->height_ = pixels->h;
   texture->path_ = path;
@@ -216,6 +251,7 @@ void Renderer::updateOutputSize() {
   }
   if (w <= 0 || h <= 0) return;
   if ((w != outputWidth_ || h != outputHeight_) && layers_) layers_->releasePool();
+  if ((w != outputWidth_ || h != outputHeight_) && frameCache_) frameCache_->clear();
   outputWidth_ = w;
   outputHeight_ = h;
   fit_ = fitView(Size(static_cast<float>(w), static_cast<float>(h)), getDesignResolution());
@@ -239,7 +275,9 @@ void Renderer::beginFrame(const Color4B& clear) {
   updateOutputSize();
   stats_ = {};
   clips_.clear();
+  clear_ = clear;
   resetVisitedNodeCount();
+  resetTextDrawCount();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -247,10 +285,66 @@ void Renderer::beginFrame(const Color4B& clear) {
   inFrame_ = true;
 }
 
+void Renderer::setFrameCache(bool on) { frameCacheOn_ = on; }
+
+std::uint64_t Renderer::frameSeed() const {
+  Words<8> words;
+  words.add(static_cast<std::uint32_t>(outputWidth_));
+  words.add(static_cast<std::uint32_t>(outputHeight_));
+  words.add(fit_.scale);
+  words.add(fit_.barHeight);
+  words.add(clear_);
+  words.add(static_cast<std::uint32_t>(premultipliedBlend_));
+  std::uint64_t seed = 0xcbf29ce484222325ull;
+  for (std::size_t i = 0; i < words.count; ++i) seed = (seed ^ words.at[i]) * 0x100000001b3ull;
+  return seed;
+}
+
+bool Renderer::cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area) {
+  if (cachePass_ == CachePass::Off) return false;
+  if (cachePass_ == CachePass::Probe) {
+    frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area);
+    return true;
+  }
+  if (frameCache_->wantsSnapshotNow()) {
+    frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+    ++stats_.snapshots;
+  }
+  if (!frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area)) return false;
+  ++stats_.cached;
+  return true;
+}
+
 void Renderer::drawScene(Node* root) {
   if (!root) return;
+  // Only the software renderer pays per pixel; a device reads back slowly.
+  const bool cached = frameCacheOn_ && software_ && fastPaths_ && layers_->getDepth() == 0 && clips_.empty();
+  if (cached) {
+    const std::uint64_t seed = frameSeed();
+    if (frameCache_->wantsProbe()) {
+      // A pass that draws nothing: does this frame open like the last one?
+      const std::size_t visited = getVisitedNodeCount(), texts = getTextDrawCount();
+      cachePass_ = CachePass::Probe;
+      frameCache_->startPass(seed);
+      root->visit(*this, AffineTransform::IDENTITY);
+      restoreCounts(visited, texts);
+      frameCache_->plan(static_cast<double>(outputWidth_) * static_cast<double>(outputHeight_));
+    }
+    cachePass_ = CachePass::Draw;
+    frameCache_->startPass(seed);
+    frameCache_->drawSnapshot(renderer_);
+  }
   // Nodes hand design-space geometry to the primitives, which map it.
   root->visit(*this, AffineTransform::IDENTITY);
+  if (cached) {
+    if (frameCache_->wantsSnapshotNow()) {
+      frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+      ++stats_.snapshots;
+    }
+    frameCache_->finishFrame();
+    cachePass_ = CachePass::Off;
+  }
+  stats_.texts = getTextDrawCount();
   paintBars();
 }
 
@@ -350,6 +444,11 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushScissor(const Rect& designRect) {
+  if (cachePass_ != CachePass::Off) {
+    Words<4> words;
+    words.add(designRect);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::PushScissor), words.at, words.count, 0.0)) return;
+  }
   const float w = std::max(designRect.size.width, 0.0f), h = std::max(designRect.size.height, 0.0f);
   const Vec2 topLeft = designToTarget(Vec2(designRect.origin.x, designRect.origin.y + h));
   const Vec2 bottomRight = designToTarget(Vec2(designRect.origin.x + w, designRect.origin.y));
@@ -365,6 +464,7 @@ void Renderer::pushScissor(const Rect& designRect) {
 }
 
 void Renderer::popScissor() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::PopScissor), nullptr, 0, 0.0)) return;
   if (clips_.empty()) {
     WF_LOG_WARN("render", "popScissor without a scissor");
     return;
@@ -392,6 +492,19 @@ bool Renderer::reachesTarget(const Placement& where) const {
 }
 
 void Renderer::drawQuad(const QuadCommand& quad) {
+  if (cachePass_ != CachePass::Off) {
+    Words<20> words;
+    words.add(pictureOf(quad.texture));
+    words.add(quad.source);
+    words.add(static_cast<std::uint32_t>(quad.sourceRotated) | static_cast<std::uint32_t>(quad.flipX) << 1 |
+              static_cast<std::uint32_t>(quad.flipY) << 2 | static_cast<std::uint32_t>(quad.blend) << 3);
+    const AffineTransform& t = quad.transform;
+    for (float f : {t.a, t.b, t.c, t.d, t.tx, t.ty, quad.size.width, quad.size.height}) words.add(f);
+    words.add(quad.color);
+    const double area = std::fabs(static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c) *
+                        quad.size.width * quad.size.height * fit_.scale * fit_.scale;
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Quad), words.at, words.count, area)) return;
+  }
   const float w = quad.size.width, h = quad.size.height;
   if (!(w > 0.0f && h > 0.0f) || (quad.color.a == 0 && quad.blend != BlendMode::Opaque) || clippedAway()) {
     ++stats_.culled;
@@ -615,6 +728,22 @@ void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode
 
 void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                              const int* indices, std::size_t indexCount, BlendMode blend) {
+  if (cachePass_ != CachePass::Off) {
+    std::vector<std::uint32_t>& words = scratch_->words;
+    words.clear();
+    const std::uint64_t picture = pictureOf(texture);
+    words.push_back(static_cast<std::uint32_t>(picture));
+    words.push_back(static_cast<std::uint32_t>(picture >> 32));
+    words.push_back(static_cast<std::uint32_t>(blend));
+    for (std::size_t i = 0; vertices && i < vertexCount; ++i) {
+      const Vertex& v = vertices[i];
+      for (float f : {v.position.x, v.position.y, v.texCoord.x, v.texCoord.y}) words.push_back(std::bit_cast<std::uint32_t>(f));
+      words.push_back(static_cast<std::uint32_t>(v.color.r) | static_cast<std::uint32_t>(v.color.g) << 8 |
+                      static_cast<std::uint32_t>(v.color.b) << 16 | static_cast<std::uint32_t>(v.color.a) << 24);
+    }
+    for (std::size_t i = 0; indices && i < indexCount; ++i) words.push_back(static_cast<std::uint32_t>(indices[i]));
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Triangles), words.data(), words.size(), 0.0)) return;
+  }
   if (!vertices || vertexCount == 0 || !indices || indexCount < 3 || clippedAway()) return;
   if (indexCount % 3 != 0) {
     WF_LOG_WARN("render", "drawTriangles: %zu indices is not whole triangles; the rest is dropped", indexCount);
@@ -650,11 +779,24 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
 
 // ---- layers ----
 
-void Renderer::beginLayer() { layers_->begin(); }
+void Renderer::beginLayer() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::BeginLayer), nullptr, 0, 0.0)) return;
+  layers_->begin();
+}
 
-int Renderer::endLayerAsMask() { return layers_->endAsMask(); }
+int Renderer::endLayerAsMask() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::EndAsMask), nullptr, 0, 0.0)) return -1;
+  return layers_->endAsMask();
+}
 
 void Renderer::endLayerMasked(int mask, bool inverted, float alphaThreshold) {
+  if (cachePass_ != CachePass::Off) {
+    Words<3> words;
+    words.add(static_cast<std::uint32_t>(mask));
+    words.add(static_cast<std::uint32_t>(inverted));
+    words.add(alphaThreshold);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::EndMasked), words.at, words.count, 0.0)) return;
+  }
   layers_->endMasked(mask, inverted, alphaThreshold);
   ++stats_.layers;
 }

@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/LayerCompositor.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "render/FrameCache.h"
 #include "render/TextureLook.h"
 
 namespace engine {
@@ -39,6 +41,7 @@ RefPtr<Texture2D> Renderer::createCanvas(int width, int height, bool opaque, con
   auto* texture = new Texture2D();
   texture->native_ = native;
   texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
   texture->width_ = width;
   texture->height_ = height;
   texture->path_ = name;
@@ -56,6 +59,10 @@ bool Renderer::beginCanvas(Texture2D& canvas, int left, int top) {
     return false;
   }
   canvas_ = &canvas;
+  // New pixels: the frame cache must not take the old picture for it.
+  canvas.serial_ = nextTextureSerial_++;
+  // What goes into the canvas is not the frame's own commands.
+  framePass_ = std::exchange(cachePass_, CachePass::Off);
   canvasShift_ = Vec2(static_cast<float>(left), static_cast<float>(top));
   frameClips_ = std::move(clips_);
   // The canvas's own edges are the scissor, so culling and clipping see it.
@@ -76,6 +83,7 @@ void Renderer::endCanvas() {
   if (clips_.size() > 1) WF_LOG_WARN("render", "canvas ended with %zu scissor(s) pushed", clips_.size() - 1);
   SDL_SetRenderTarget(renderer_, nullptr);
   canvas_ = nullptr;
+  cachePass_ = std::exchange(framePass_, CachePass::Off);
   canvasShift_ = Vec2::ZERO;
   clips_ = std::move(frameClips_);
   frameClips_.clear();
@@ -90,6 +98,13 @@ void Renderer::drawCanvas(const Texture2D& canvas, int left, int top) {
   // Only the part the scissor lets through is copied.
   const int x0 = std::max(left, area.x), y0 = std::max(top, area.y);
   const int x1 = std::min(left + w, area.x + area.w), y1 = std::min(top + h, area.y + area.h);
+  if (cachePass_ != CachePass::Off) {
+    const std::uint32_t words[4] = {static_cast<std::uint32_t>(canvas.getSerial()),
+                                    static_cast<std::uint32_t>(canvas.getSerial() >> 32), static_cast<std::uint32_t>(left),
+                                    static_cast<std::uint32_t>(top)};
+    const double covered = static_cast<double>(std::max(x1 - x0, 0)) * std::max(y1 - y0, 0);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Quad), words, 4, covered)) return;
+  }
   if (!native || canvas.getOwner() != this || x1 <= x0 || y1 <= y0) {
     ++stats_.culled;
     return;

@@ -28,6 +28,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class FrameCache;
 class LayerCompositor;
 class Node;
 class SpriteFrameCache;
@@ -43,6 +44,9 @@ class Renderer : public DrawContext {
     std::size_t solids = 0;      // untextured axis-aligned rectangles
     std::size_t culled = 0;      // quads skipped: empty, off-target or clipped away
     std::size_t layers = 0;      // offscreen layers composed
+    std::size_t texts = 0;       // texts drawn (labels, atlas labels)
+    std::size_t cached = 0;      // commands not drawn: the frame started from a snapshot holding them
+    std::size_t snapshots = 0;   // snapshots of the target taken for later frames
     std::size_t canvases = 0;    // cached pictures (canvases) copied
     std::size_t redrawn = 0;     // canvases drawn afresh
   };
@@ -92,6 +96,12 @@ class Renderer : public DrawContext {
   void setFastPaths(bool on) { fastPaths_ = on; }
   bool getFastPaths() const { return fastPaths_; }
   const FrameStats& getFrameStats() const { return stats_; }
+  // The software renderer may start a frame from a snapshot of the commands
+  // it shares with the frames before (FrameCache): the same picture, drawn
+  // once instead of every frame. Off by default: the game turns it on; tests
+  // and benches that time the drawing itself leave it off.
+  void setFrameCache(bool on);
+  bool getFrameCache() const { return frameCacheOn_; }
 
   // Writes the current picture as PNG: the same pixels a window shows. A
   // window's picture exists only between beginFrame and endFrame; outside
@@ -175,6 +185,11 @@ class Renderer : public DrawContext {
   // Re-applies the scissor to the SDL target (after a target switch too).
   void applyClip();
   int blendFor(BlendMode blend) const;
+  // With the frame cache: fingerprints the next command. True when it is not
+  // to be drawn (a pass that only fingerprints, or a command the snapshot holds).
+  bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);
+  // What shapes the picture besides its commands.
+  std::uint64_t frameSeed() const;
   void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
 
   SDL_Renderer* renderer_;
@@ -194,12 +209,17 @@ class Renderer : public DrawContext {
 
   bool inFrame_ = false;
   FrameStats stats_;
+  bool fastPaths_ = true;
+  bool frameCacheOn_ = false;
+  enum class CachePass : std::uint8_t { Off, Probe, Draw } cachePass_ = CachePass::Off;
   // While drawing into a canvas: its top-left in target pixels, and the
-  // frame's scissors set aside.
+  // frame's scissors and frame-cache pass set aside.
   Texture2D* canvas_ = nullptr;
   Vec2 canvasShift_;
   std::vector<ClipRect> frameClips_;
-  bool fastPaths_ = true;
+  CachePass framePass_ = CachePass::Off;
+  Color4B clear_;
+  std::uint64_t nextTextureSerial_ = 1;
   // The picture and tint of the quad being drawn when it may take a fast path.
   struct LookOf {
     const Texture2D* texture = nullptr;
@@ -210,6 +230,7 @@ class Renderer : public DrawContext {
   std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<LayerCompositor> layers_;
+  std::unique_ptr<FrameCache> frameCache_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
 };

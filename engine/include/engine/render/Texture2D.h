@@ -3,6 +3,7 @@
 // renderer goes away first, the texture stays a valid object that draws nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class Texture2D : public Ref {
   // The renderer-side handle; null once the owning renderer is gone.
   SDL_Texture* getNative() const { return native_; }
   Renderer* getOwner() const { return owner_; }
+  // Differs between any two textures one renderer has made (an address may be
+  // reused); the frame cache tells pictures apart by it.
+  std::uint64_t getSerial() const { return serial_; }
 
   // Whether every texel of the region x, y, w, h is opaque (measured at
   // upload); false when unknown.
@@ -53,6 +57,7 @@ class Texture2D : public Ref {
   SDL_Texture* native_ = nullptr;
   Renderer* owner_ = nullptr;
   int width_ = 0, height_ = 0;
+  std::uint64_t serial_ = 0;
   bool antiAliased_ = true;
   std::string path_;
   std::unique_ptr<TextureLook> look_;  // measured at upload; the renderer's fast paths read it
