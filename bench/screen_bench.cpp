@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,15 +172,21 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   engine::Renderer::FrameStats fullStats, cachedStats;
   engine::Renderer& renderer = *game.renderer;
   std::size_t redrawn = 0;
+  // WF_SCREEN_BENCH_FULL_ONLY=1 draws only the full frame, for profiling:
+  //   valgrind --tool=callgrind --toggle-collect='*Renderer::drawScene*' ...
+  const bool fullOnly = std::getenv("WF_SCREEN_BENCH_FULL_ONLY") != nullptr;
   for (auto _ : state) {
     each();
     game.step(1);
-    renderer.setFastPaths(false);
-    plain.push_back(game.drawFrame());
+    if (!fullOnly) {
+      renderer.setFastPaths(false);
+      plain.push_back(game.drawFrame());
+    }
     renderer.setFastPaths(true);
     full.push_back(game.drawFrame());
     fullStats = renderer.getFrameStats();
     redrawn += fullStats.redrawn;
+    if (fullOnly) continue;
     renderer.setFrameCache(true);
     cached.push_back(game.drawFrame());
     cachedStats = renderer.getFrameStats();

@@ -888,6 +888,16 @@ TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
       inner->setPosition(engine::Vec2(x, 0.0f));
       expectSame("at " + std::to_string(x));
     }
+    // Every fast path against the plain one: the top bar's stretched middles
+    // drawn as repeats, the opaque copies, the cached tiles.
+    renderer->setFastPaths(false);
+    const std::vector<std::uint32_t> plain = draw();
+    renderer->setFastPaths(true);
+    const std::vector<std::uint32_t> fast = draw();
+    ASSERT_EQ(plain.size(), fast.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) differ += plain[i] != fast[i];
+    EXPECT_EQ(differ, 0u) << "fast and plain pixels differ";
     harness_->down(700, 300);
     for (int i = 1; i <= 6; ++i) {
       harness_->move(700.0f - 23.7f * static_cast<float>(i), 300.0f + 0.3f * static_cast<float>(i));

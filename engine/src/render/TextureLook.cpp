@@ -72,6 +72,13 @@ TextureLook::Region TextureLook::measure(int x, int y, int w, int h) const {
     look.uniform = std::all_of(p + x, p + x + w, [first](std::uint32_t c) { return c == first; });
   }
   look.colour = first;
+  look.sameAlongX = look.sameAlongY = true;
+  const std::uint32_t* top = pixels_.data() + static_cast<std::size_t>(y * width_ + x);
+  for (int row = y; row < y + h && (look.sameAlongX || look.sameAlongY); ++row) {
+    const std::uint32_t* p = pixels_.data() + static_cast<std::size_t>(row * width_ + x);
+    if (look.sameAlongX) look.sameAlongX = std::all_of(p, p + w, [p](std::uint32_t c) { return c == *p; });
+    if (look.sameAlongY) look.sameAlongY = std::equal(p, p + w, top);
+  }
   return look;
 }
 

@@ -19,6 +19,9 @@ class TextureLook {
     bool opaque = false;   // every texel has alpha 255
     bool uniform = false;  // every texel is `colour` (known for pictures up to kKeptTexels)
     std::uint32_t colour = 0;  // ARGB8888
+    // Each row holds one colour (the columns are alike), or each column does;
+    // known where `uniform` is.
+    bool sameAlongX = false, sameAlongY = false;
   };
 
   // `argb` holds ARGB8888 pixels.

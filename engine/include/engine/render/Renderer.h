@@ -179,6 +179,10 @@ class Renderer : public DrawContext {
   // An upright, unmirrored copy through a fast path when the region allows
   // one (see setFastPaths); false when it must take the ordinary copy.
   bool drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // A one-axis stretch of a region alike along that axis (its rows or its
+  // columns each one colour), drawn as unscaled repeats; false when it is not one.
+  bool repeatInsteadOfStretch(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool sameAlongX,
+                              bool sameAlongY, bool opaque);
   // False when the placed rectangle misses the target and the clip.
   bool reachesTarget(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
