@@ -144,6 +144,26 @@ TEST_F(RenderTest, SpriteSitsOnItsAnchor) {
   EXPECT_TRUE(near(at(299, 105), Color4B::BLACK));
 }
 
+// Edges on half pixels round away from zero, each on its own: a sprite at
+// x 400.5 (edges 395.5 and 405.5) covers columns 396..405; one reaching past
+// the left edge of the screen (edges -0.5 and 9.5) covers columns 0..9.
+TEST_F(RenderTest, HalfPixelEdgesRoundAwayFromZero) {
+  writeSolid("red.png", 10, 10, kRed);
+  for (const Vec2 p : {Vec2(400.5f, 300.0f), Vec2(4.5f, 100.0f)}) {
+    Sprite* s = Sprite::create("red.png");
+    s->setPosition(p);
+    scene()->addChild(s);
+  }
+  draw();
+  EXPECT_TRUE(near(at(395, 300), Color4B::BLACK));
+  EXPECT_TRUE(near(at(396, 300), kRed));
+  EXPECT_TRUE(near(at(405, 300), kRed));
+  EXPECT_TRUE(near(at(406, 300), Color4B::BLACK));
+  EXPECT_TRUE(near(at(0, 100), kRed));
+  EXPECT_TRUE(near(at(9, 100), kRed));
+  EXPECT_TRUE(near(at(10, 100), Color4B::BLACK));
+}
+
 // Where the picture's green top-left corner lands under each transform. The
 // quadrant is of the sprite's on-screen bounding box.
 TEST_F(RenderTest, RotationAndMirroringMoveTheCorner) {
@@ -773,6 +793,14 @@ TEST_F(FastPathTest, OpaquePicturesLookTheSameUnblended) {
   right->setTextureRect(Rect(32, 0, 32, 32));
   add("sheet.png", 720, 200)->setScale(2.0f);
   for (int i = 0; i < 6; ++i) add("disc.png", 20.0f + 30.0f * static_cast<float>(i), 20.0f);  // soft over opaque
+  // Upright quads off the pixel grid, halves included, take the short way to
+  // the same pixels; so do negative positions.
+  for (int i = 0; i < 24; ++i) {
+    const float f = static_cast<float>(i);
+    Sprite* soft = add("disc.png", 30.0f + 37.25f * f + 0.5f * static_cast<float>(i % 3), 300.0f + 0.37f * f);
+    soft->setScale(0.5f + 0.125f * static_cast<float>(i % 7));
+  }
+  add("disc.png", -3.5f, 400.5f);
   LayerColor* solid = LayerColor::create(Color4B(30, 60, 90, 255), 100, 60);
   solid->setPosition(800, 400);
   scene()->addChild(solid);

@@ -423,6 +423,20 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
 
 // ---- state ----
 
+void Renderer::setTextureState(const Texture2D& texture, const Color4B& tint, int blend) {
+  const std::uint32_t packed = static_cast<std::uint32_t>(tint.r) << 24 | static_cast<std::uint32_t>(tint.g) << 16 |
+                               static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
+  if (packed != texture.nativeTint_) {
+    SDL_SetTextureColorMod(texture.native_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture.native_, tint.a);
+    texture.nativeTint_ = packed;
+  }
+  if (blend != texture.nativeBlend_) {
+    SDL_SetTextureBlendMode(texture.native_, static_cast<SDL_BlendMode>(blend));
+    texture.nativeBlend_ = blend;
+  }
+}
+
 int Renderer::blendFor(BlendMode blend) const {
   switch (blend) {
     case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
@@ -475,6 +489,13 @@ void Renderer::popScissor() {
 
 // ---- quads ----
 
+bool Renderer::reachesTargetUpright(const Placement& where) const {
+  const ClipRect area = clips_.empty() ? ClipRect{0, 0, outputWidth_, outputHeight_} : clips_.back();
+  return where.origin.x + where.ex.x > static_cast<float>(area.x) &&
+         where.origin.x < static_cast<float>(area.x + area.w) &&
+         where.origin.y + where.ey.y > static_cast<float>(area.y) && where.origin.y < static_cast<float>(area.y + area.h);
+}
+
 bool Renderer::reachesTarget(const Placement& where) const {
   const Vec2 corners[4] = {where.origin, where.origin + where.ex, where.origin + where.ex + where.ey,
                            where.origin + where.ey};
@@ -523,7 +544,10 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     where.origin += where.ey;
     where.ey = -where.ey;
   }
-  if (!reachesTarget(where)) {
+  // Most quads stand upright, unturned and unmirrored: they take a short way
+  // to the same copy (a fast path: the plain way finds their angle).
+  const bool upright = where.ex.y == 0.0f && where.ey.x == 0.0f && where.ex.x > 0.0f && where.ey.y > 0.0f;
+  if (!(upright ? reachesTargetUpright(where) : reachesTarget(where))) {
     ++stats_.culled;
     return;
   }
@@ -536,6 +560,18 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     ++stats_.culled;
     return;
   }
+  const Rect& source = quad.source;
+  if (upright && fastPaths_ && !quad.sourceRotated && source.origin.x >= 0.0f && source.origin.y >= 0.0f &&
+      source.size.width > 0.0f && source.size.height > 0.0f &&
+      source.origin.x + source.size.width <= static_cast<float>(quad.texture->getPixelsWide()) &&
+      source.origin.y + source.size.height <= static_cast<float>(quad.texture->getPixelsHigh())) {
+    setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
+    if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
+    // As drawRegion places it: the length of an axis-aligned side is its one coordinate.
+    copyUpright(native, source, where, where.ex.x, where.ey.y);
+    lookOf_ = {};
+    return;
+  }
   Rect region = quad.source;
   if (quad.sourceRotated) {
     // Stored turned 90 degrees clockwise: the stored top-left is the upright
@@ -543,9 +579,7 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     region.size = Size(quad.source.size.height, quad.source.size.width);
     where = Placement{where.origin + where.ey, -where.ey, where.ex};
   }
-  SDL_SetTextureColorMod(native, quad.color.r, quad.color.g, quad.color.b);
-  SDL_SetTextureAlphaMod(native, quad.color.a);
-  SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(quad.blend)));
+  setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
   // Plain alpha pictures may take the fast paths of drawRegion.
   if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
   drawWrapped(native, region, where, quad.texture->getPixelsWide(), quad.texture->getPixelsHigh());
@@ -623,9 +657,13 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
     return;
   }
   const bool inside = rx >= 0.0f && ry >= 0.0f && rx + rw <= tw && ry + rh <= th;
+  if (inside) {
+    drawRegion(texture, region, where, textureW, textureH);
+    return;
+  }
   const long tiles = static_cast<long>(std::ceil(rw / tw) + 1.0f) * static_cast<long>(std::ceil(rh / th) + 1.0f);
-  if (inside || tiles > kMaxWrapTiles) {
-    drawRegion(texture, inside ? region : Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
+  if (tiles > kMaxWrapTiles) {
+    drawRegion(texture, Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
     return;
   }
   // Wrap: walk the region in texture-sized steps; each piece maps to its
@@ -652,9 +690,24 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
 
 namespace {
 
+// std::round (halves away from zero) without the library call and without
+// branches on the fraction (positions are random to the branch predictor):
+// every quad rounds eight coordinates. Exact: a float's distance to its
+// truncation is.
+float roundAway(float x) {
+  constexpr float kWhole = 4194304.0f;  // 2^22: from here on every float is whole enough
+  if (!(std::fabs(x) < kWhole)) return std::round(x);
+  const auto truncated = static_cast<float>(static_cast<int>(x));
+  const float fraction = x - truncated;
+  const float up = fraction >= 0.5f ? 1.0f : 0.0f, down = fraction <= -0.5f ? 1.0f : 0.0f;
+  return truncated + up - down;
+}
+
+int roundToInt(float x) { return static_cast<int>(roundAway(x)); }
+
 SDL_FRect snapToPixels(const SDL_FRect& r) {
-  const float x0 = std::round(r.x), y0 = std::round(r.y);
-  const float x1 = std::round(r.x + r.w), y1 = std::round(r.y + r.h);
+  const float x0 = roundAway(r.x), y0 = roundAway(r.y);
+  const float x1 = roundAway(r.x + r.w), y1 = roundAway(r.y + r.h);
   // A hairline thinner than a pixel still shows as one.
   return {x0, y0, std::max(x1 - x0, r.w > 0 ? 1.0f : 0.0f), std::max(y1 - y0, r.h > 0 ? 1.0f : 0.0f)};
 }
@@ -676,15 +729,18 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
   // it clockwise about its centre. A left-handed frame is a vertical flip.
   const bool mirrored = where.ex.cross(where.ey) < 0.0f;
   const double angle = snapAngle(radiansToDegrees(std::atan2(where.ex.y, where.ex.x)));
+  if (angle == 0.0 && !mirrored) {
+    copyUpright(texture, region, where, width, height);
+    return;
+  }
   const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
   SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
   // An upright copy lands on whole pixels, each edge rounded on its own:
   // neighbours (tiles, nine-slice pieces) that share an edge share its pixel,
   // so no seam opens and nothing overlaps at any scale.
   if (angle == 0.0 || angle == 180.0) dst = snapToPixels(dst);
-  const int x0 = static_cast<int>(std::lround(region.origin.x)), y0 = static_cast<int>(std::lround(region.origin.y));
-  const SDL_Rect src{x0, y0, static_cast<int>(std::lround(region.getMaxX())) - x0,
-                     static_cast<int>(std::lround(region.getMaxY())) - y0};
+  const int x0 = roundToInt(region.origin.x), y0 = roundToInt(region.origin.y);
+  const SDL_Rect src{x0, y0, roundToInt(region.getMaxX()) - x0, roundToInt(region.getMaxY()) - y0};
   if (src.w <= 0 || src.h <= 0) {
     ++stats_.culled;
     return;
@@ -697,13 +753,27 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
     turn = 0.0;
     flip = mirrored ? SDL_FLIP_HORIZONTAL : (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
   }
-  if (turn == 0.0 && flip == SDL_FLIP_NONE && drawRegionFast(texture, src, dst)) return;
   ++stats_.copies;
-  if (turn == 0.0 && flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
-  } else {
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width,
+                           float height) {
+  if (width < 1e-4f || height < 1e-4f) {
+    ++stats_.culled;
+    return;
   }
+  const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
+  const SDL_FRect dst = snapToPixels({centre.x - width * 0.5f, centre.y - height * 0.5f, width, height});
+  const int x0 = roundToInt(region.origin.x), y0 = roundToInt(region.origin.y);
+  const SDL_Rect src{x0, y0, roundToInt(region.getMaxX()) - x0, roundToInt(region.getMaxY()) - y0};
+  if (src.w <= 0 || src.h <= 0) {
+    ++stats_.culled;
+    return;
+  }
+  if (drawRegionFast(texture, src, dst)) return;
+  ++stats_.copies;
+  SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
 void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
@@ -726,6 +796,9 @@ void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, co
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   ++stats_.geometries;
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+  // Back as setTextureState left them.
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
 }
 
 void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode blend) {
@@ -790,9 +863,7 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
   if (texture) {
     native = texture->getNative();
     if (!native) return;
-    SDL_SetTextureColorMod(native, 255, 255, 255);
-    SDL_SetTextureAlphaMod(native, 255);
-    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(blend)));
+    setTextureState(*texture, Color4B::WHITE, blendFor(blend));
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendFor(blend)));
   }
@@ -822,8 +893,8 @@ int Renderer::endLayerAsMask() {
 
 void Renderer::endLayerMasked(int mask, bool inverted, float alphaThreshold) {
   if (cachePass_ != CachePass::Off) {
-    Words<3> words;
-    words.add(static_cast<std::uint32_t>(mask));
+    // Not the mask's handle: a pass that draws nothing hands out none.
+    Words<2> words;
     words.add(static_cast<std::uint32_t>(inverted));
     words.add(alphaThreshold);
     if (cacheNote(static_cast<int>(FrameCache::Kind::EndMasked), words.at, words.count, 0.0)) return;

@@ -91,7 +91,8 @@ class Renderer : public DrawContext {
   void endFrame();
   bool isInFrame() const { return inFrame_; }
   // Cheaper paths that draw the same picture (on by default): unblended
-  // copies of fully opaque regions and fills, fills for flat-colour regions.
+  // copies of fully opaque regions and fills, fills for flat-colour regions,
+  // and a short way for upright quads.
   // Off, everything takes the plain blended path; tests and benches compare.
   void setFastPaths(bool on) { fastPaths_ = on; }
   bool getFastPaths() const { return fastPaths_; }
@@ -173,6 +174,9 @@ class Renderer : public DrawContext {
   // Splits a region that runs past the texture into tiles of the texture.
   void drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
   void drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
+  // An upright, unmirrored copy (drawRegion's common case); `width` and
+  // `height` are the lengths of the placement's sides.
+  void copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width, float height);
   void drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                             int textureH);
   void drawSolid(const Placement& where, const Color4B& color, BlendMode blend);
@@ -185,10 +189,14 @@ class Renderer : public DrawContext {
                               bool sameAlongY, bool opaque);
   // False when the placed rectangle misses the target and the clip.
   bool reachesTarget(const Placement& where) const;
+  // The same for a placement whose sides run right and down.
+  bool reachesTargetUpright(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
   // Re-applies the scissor to the SDL target (after a target switch too).
   void applyClip();
   int blendFor(BlendMode blend) const;
+  // Sets the tint and SDL blend mode of `texture` where they differ from the last ones set.
+  void setTextureState(const Texture2D& texture, const Color4B& tint, int blend);
   // With the frame cache: fingerprints the next command. True when it is not
   // to be drawn (a pass that only fingerprints, or a command the snapshot holds).
   bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);

@@ -58,6 +58,10 @@ class Texture2D : public Ref {
   Renderer* owner_ = nullptr;
   int width_ = 0, height_ = 0;
   std::uint64_t serial_ = 0;
+  // The tint (RGBA) and blend mode last set on the native texture: a run of
+  // quads from one picture sets them once, not once a quad.
+  mutable std::uint32_t nativeTint_ = 0xffffffffu;
+  mutable int nativeBlend_ = 1;  // SDL_BLENDMODE_BLEND, as uploads start
   bool antiAliased_ = true;
   std::string path_;
   std::unique_ptr<TextureLook> look_;  // measured at upload; the renderer's fast paths read it
