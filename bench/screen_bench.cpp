@@ -8,6 +8,8 @@
 // costs). What the last frames were made of is counted as the renderer
 // counts it: copies, fills, geometries, offscreen layers, texts, and the
 // commands the cached frame took from its snapshot.
+// The map is also timed while it scrolls, at two window sizes, and counts
+// its cached pictures: copied ("canvases") and drawn afresh ("redrawn").
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,9 +39,11 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
+#include "logic/UI/BigMapUILayer.h"
 #include "logic/UI/MapScreens.h"
 #include "logic/UI/NDayLoginUILayer.h"
 #include "logic/UI/TitleScreens.h"
@@ -50,17 +55,18 @@ constexpr float kStep = 1.0f / 60.0f;
 
 // The game's start-up as far as the title and the map need it.
 struct Screens {
-  Screens() {
+  explicit Screens(int width = 960, int height = 640) {
     engine::FileUtils::getInstance()->setResourceRoot(WF_BENCH_RES_DIR);
     settings = "/tmp/wf-screen-bench-" + std::to_string(::getpid()) + ".json";
     engine::UserDefault::getInstance()->setFilePath(settings);
     engine::AudioEngine::init(engine::AudioEngine::Backend::Null);
     engine::Clock::setFixed(1'800'000'000);
     engine::Random::seed(7);
-    renderer = engine::Renderer::createOffscreen(960, 640);
+    renderer = engine::Renderer::createOffscreen(width, height);
+    renderer->setDesignResolution(960, 640);
     auto* d = engine::Director::getInstance();
     d->reset();
-    d->setFrameSize(engine::Size(960, 640));
+    d->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
     d->setDesignResolutionSize(960, 640);
     TemplateMgr::getInstance();
     LuaHelper::getInstance()->init();
@@ -164,13 +170,17 @@ T* lastDrawn(engine::Node* node) {
   return found;
 }
 
-// Opens `screen`, lets it settle, then per iteration steps one frame
-// (untimed; `each` then changes what it likes) and times its drawing as the
-// game draws it, in full, the plain way, and bare.
+struct Window {
+  int width = 960, height = 640;
+};
+
+// Opens `screen` in a window of that size, lets it settle, then per
+// iteration calls `each`, steps one frame (untimed) and times its drawing
+// the plain way, in full, with the frame cache, and bare.
 void frameOf(benchmark::State& state, const std::string& screen, const std::function<void()>& before,
-             const std::function<void(int)>& each = {}) {
+             const std::function<void()>& each = [] {}, Window window = {}) {
   engine::AutoreleasePool pool;
-  Screens game;
+  Screens game(window.width, window.height);
   before();
   engine::Director::getInstance()->runWithScene(engine::screens::create(screen, ""));
   game.step(120);  // dialogs and panels have landed
@@ -179,15 +189,22 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   std::vector<double> cached, full, plain, bare;
   engine::Renderer::FrameStats fullStats, cachedStats;
   engine::Renderer& renderer = *game.renderer;
-  int frame = 0;
+  std::size_t redrawn = 0;
+  // WF_SCREEN_BENCH_FULL_ONLY=1 draws only the full frame, for profiling:
+  //   valgrind --tool=callgrind --toggle-collect='*Renderer::drawScene*' ...
+  const bool fullOnly = std::getenv("WF_SCREEN_BENCH_FULL_ONLY") != nullptr;
   for (auto _ : state) {
+    each();
     game.step(1);
-    if (each) each(frame++);
-    renderer.setFastPaths(false);
-    plain.push_back(game.drawFrame());
+    if (!fullOnly) {
+      renderer.setFastPaths(false);
+      plain.push_back(game.drawFrame());
+    }
     renderer.setFastPaths(true);
     full.push_back(game.drawFrame());
     fullStats = renderer.getFrameStats();
+    redrawn += fullStats.redrawn;
+    if (fullOnly) continue;
     renderer.setFrameCache(true);
     cached.push_back(game.drawFrame());
     cachedStats = renderer.getFrameStats();
@@ -212,6 +229,10 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   count("cached_commands", cachedStats.cached);
   count("cached_copies", cachedStats.copies);
   count("cached_fills", cachedStats.solids);
+  count("culled", fullStats.culled);
+  count("canvases", fullStats.canvases);
+  // Cached pictures drawn afresh over all timed frames.
+  count("redrawn", redrawn);
 }
 
 void BM_TitleWithDailyDialogFrame(benchmark::State& state) {
@@ -223,17 +244,44 @@ BENCHMARK(BM_TitleWithDailyDialogFrame)->Unit(benchmark::kMillisecond);
 void BM_TitleWithDailyDialogPulsingFrame(benchmark::State& state) {
   // The same, with the dialog's last text pulsing every frame: only what is
   // drawn from it on changes, the rest comes from the snapshot.
+  int frame = 0;
   frameOf(
       state, "title", [] { Player::getInstance()->loginDay = 0; },
-      [](int frame) {
+      [&frame] {
         engine::Node* scene = engine::Director::getInstance()->getRunningScene();
         if (engine::ui::Text* text = scene ? lastDrawn<engine::ui::Text>(scene) : nullptr)
-          text->setScale(1.0f + 0.02f * static_cast<float>(frame % 5));
+          text->setScale(1.0f + 0.02f * static_cast<float>(frame++ % 5));
       });
 }
 BENCHMARK(BM_TitleWithDailyDialogPulsingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MapFrame(benchmark::State& state) { frameOf(state, "map", [] {}); }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
+
+// The map moving by uneven fractions of a point every frame, back and forth
+// across its whole width, as it does under a drag; at 960 x 640 and 1280 x 720.
+void mapWhileScrolling(benchmark::State& state, Window window) {
+  float step = -7.37f;
+  frameOf(
+      state, "map", [] {},
+      [&step] {
+        auto* map = dynamic_cast<BigMapUILayer*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        if (!map || !map->getScrollView()) return;
+        engine::ui::ScrollView* view = map->getScrollView();
+        engine::Node* inner = view->getInnerContainer();
+        const float least = view->getContentSize().width - view->getInnerContainerSize().width;
+        float x = inner->getPosition().x + step;
+        if (x < least || x > 0.0f) {
+          step = -step;
+          x = std::clamp(x, least, 0.0f);
+        }
+        inner->setPosition(engine::Vec2(x, inner->getPosition().y));
+      },
+      window);
+}
+void BM_MapFrameWhileScrolling(benchmark::State& state) { mapWhileScrolling(state, {}); }
+BENCHMARK(BM_MapFrameWhileScrolling)->Unit(benchmark::kMillisecond);
+void BM_MapFrameWhileScrolling1280x720(benchmark::State& state) { mapWhileScrolling(state, {1280, 720}); }
+BENCHMARK(BM_MapFrameWhileScrolling1280x720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

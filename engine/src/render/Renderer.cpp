@@ -260,7 +260,7 @@ void Renderer::updateOutputSize() {
 float Renderer::designBottom() const { return static_cast<float>(outputHeight_) - fit_.barHeight; }
 
 Vec2 Renderer::designToTarget(const Vec2& design) const {
-  return {design.x * fit_.scale, designBottom() - design.y * fit_.scale};
+  return {design.x * fit_.scale - canvasShift_.x, designBottom() - design.y * fit_.scale - canvasShift_.y};
 }
 
 Vec2 Renderer::targetToDesign(const Vec2& target) const {
@@ -532,8 +532,8 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     return;
   }
   // Local rectangle -> design space -> target pixels (y down).
-  const AffineTransform m = quad.transform.concat(
-      AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, 0.0f, designBottom()));
+  const AffineTransform m = quad.transform.concat(AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, -canvasShift_.x,
+                                                                  designBottom() - canvasShift_.y));
   // The upright picture: its top-left corner is the local (0, h).
   Placement where{m.applyToPoint(Vec2(0.0f, h)), Vec2(m.a * w, m.b * w), Vec2(-m.c * h, -m.d * h)};
   if (quad.flipX) {
@@ -609,11 +609,42 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
   }
-  if (!look.opaque || tint.a != 255) return false;
+  const bool opaque = look.opaque && tint.a == 255;
+  if (repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) return true;
+  if (!opaque) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   ++stats_.copies;
   SDL_RenderCopyF(renderer_, texture, &src, &dst);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool Renderer::repeatInsteadOfStretch(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                      bool sameAlongX, bool sameAlongY, bool opaque) {
+  // Stretched along one axis only, along which the region does not change
+  // (a bar's middle): the region repeated unscaled gives the very pixels,
+  // without SDL's filtered stretch and the scratch pictures it blends through.
+  const bool wide = dst.w != static_cast<float>(src.w), tall = dst.h != static_cast<float>(src.h);
+  if (wide == tall || (wide && !sameAlongX) || (tall && !sameAlongY)) return false;
+  const int length = static_cast<int>(wide ? dst.w : dst.h), step = wide ? src.w : src.h;
+  if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_Rect piece = src;
+  SDL_FRect to = dst;
+  for (int at = 0; at < length; at += step) {
+    const int part = std::min(step, length - at);
+    if (wide) {
+      piece.w = part;
+      to.x = dst.x + static_cast<float>(at);
+      to.w = static_cast<float>(part);
+    } else {
+      piece.h = part;
+      to.y = dst.y + static_cast<float>(at);
+      to.h = static_cast<float>(part);
+    }
+    ++stats_.copies;
+    SDL_RenderCopyF(renderer_, texture, &piece, &to);
+  }
+  if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return true;
 }
 

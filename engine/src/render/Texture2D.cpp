@@ -33,6 +33,11 @@ void Texture2D::detachFromRenderer() {
   owner_ = nullptr;
 }
 
+bool Texture2D::isOpaqueRegion(int x, int y, int w, int h) const {
+  return look_ && w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= width_ && y + h <= height_ &&
+         look_->region(x, y, w, h).opaque;
+}
+
 void Texture2D::setAntiAliasTexParameters() {
   antiAliased_ = true;
   if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);

@@ -26,6 +26,13 @@ TextureLook::TextureLook(const SDL_Surface& argb) : width_(argb.w), height_(argb
   whole_ = measure(0, 0, width_, height_);
 }
 
+TextureLook::TextureLook(int width, int height, bool opaque) : width_(width), height_(height) {
+  if (width_ <= 0 || height_ <= 0) return;
+  blocksPerRow_ = (width_ + kBlock - 1) / kBlock;
+  translucent_.assign(static_cast<std::size_t>(blocksPerRow_) * static_cast<std::size_t>(height_), opaque ? 0 : 1);
+  whole_ = measure(0, 0, width_, height_);
+}
+
 const TextureLook::Region& TextureLook::region(int x, int y, int w, int h) const {
   const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
   const int x1 = std::clamp(x + w, x0, width_), y1 = std::clamp(y + h, y0, height_);
@@ -65,6 +72,13 @@ TextureLook::Region TextureLook::measure(int x, int y, int w, int h) const {
     look.uniform = std::all_of(p + x, p + x + w, [first](std::uint32_t c) { return c == first; });
   }
   look.colour = first;
+  look.sameAlongX = look.sameAlongY = true;
+  const std::uint32_t* top = pixels_.data() + static_cast<std::size_t>(y * width_ + x);
+  for (int row = y; row < y + h && (look.sameAlongX || look.sameAlongY); ++row) {
+    const std::uint32_t* p = pixels_.data() + static_cast<std::size_t>(row * width_ + x);
+    if (look.sameAlongX) look.sameAlongX = std::all_of(p, p + w, [p](std::uint32_t c) { return c == *p; });
+    if (look.sameAlongY) look.sameAlongY = std::equal(p, p + w, top);
+  }
   return look;
 }
 

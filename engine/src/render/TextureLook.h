@@ -19,10 +19,16 @@ class TextureLook {
     bool opaque = false;   // every texel has alpha 255
     bool uniform = false;  // every texel is `colour` (known for pictures up to kKeptTexels)
     std::uint32_t colour = 0;  // ARGB8888
+    // Each row holds one colour (the columns are alike), or each column does;
+    // known where `uniform` is.
+    bool sameAlongX = false, sameAlongY = false;
   };
 
   // `argb` holds ARGB8888 pixels.
   explicit TextureLook(const SDL_Surface& argb);
+  // A picture drawn on the device (a canvas): known to be opaque throughout,
+  // or else taken as translucent everywhere.
+  TextureLook(int width, int height, bool opaque);
 
   // The region x, y, w, h in texels (clamped to the picture).
   const Region& region(int x, int y, int w, int h) const;

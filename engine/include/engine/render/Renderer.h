@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
@@ -46,6 +47,8 @@ class Renderer : public DrawContext {
     std::size_t texts = 0;       // texts drawn (labels, atlas labels)
     std::size_t cached = 0;      // commands not drawn: the frame started from a snapshot holding them
     std::size_t snapshots = 0;   // snapshots of the target taken for later frames
+    std::size_t canvases = 0;    // cached pictures (canvases) copied
+    std::size_t redrawn = 0;     // canvases drawn afresh
   };
 
   // SDL's accelerated renderer for `window` when there is one, else the
@@ -120,6 +123,24 @@ class Renderer : public DrawContext {
   TextureCache& getTextureCache() { return *textureCache_; }
   SpriteFrameCache& getSpriteFrameCache() { return *spriteFrameCache_; }
 
+  // ---- canvases: pictures drawn once and copied every frame ----
+  // A w x h picture this renderer can draw into, transparent until drawn.
+  // `opaque`: the caller covers every pixel with opaque drawing, so copies of
+  // it need no blending. Null (logged) when the device has no target
+  // textures or cannot make one that large.
+  RefPtr<Texture2D> createCanvas(int width, int height, bool opaque, const std::string& name);
+  // The next primitives draw into `canvas` (cleared to transparent) instead
+  // of the frame: target pixel (left, top) becomes the canvas's (0, 0), and
+  // the canvas's edges clip. False (nothing redirected) inside a layer or
+  // another canvas, or outside a frame.
+  bool beginCanvas(Texture2D& canvas, int left, int top);
+  void endCanvas();
+  // Copies `canvas` 1:1 with its top-left on target pixel (left, top), under
+  // the current scissor.
+  void drawCanvas(const Texture2D& canvas, int left, int top);
+  // The largest canvas side this device takes.
+  int getMaxCanvasSide() const;
+
   // An upload of `surface` owned by this renderer; null (logged) on failure.
   // TextureCache and Texture2D::createWithSurface come through here.
   Texture2D* createTexture(SDL_Surface* surface, const std::string& path);
@@ -162,6 +183,10 @@ class Renderer : public DrawContext {
   // An upright, unmirrored copy through a fast path when the region allows
   // one (see setFastPaths); false when it must take the ordinary copy.
   bool drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // A one-axis stretch of a region alike along that axis (its rows or its
+  // columns each one colour), drawn as unscaled repeats; false when it is not one.
+  bool repeatInsteadOfStretch(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool sameAlongX,
+                              bool sameAlongY, bool opaque);
   // False when the placed rectangle misses the target and the clip.
   bool reachesTarget(const Placement& where) const;
   // The same for a placement whose sides run right and down.
@@ -199,6 +224,12 @@ class Renderer : public DrawContext {
   bool fastPaths_ = true;
   bool frameCacheOn_ = false;
   enum class CachePass : std::uint8_t { Off, Probe, Draw } cachePass_ = CachePass::Off;
+  // While drawing into a canvas: its top-left in target pixels, and the
+  // frame's scissors and frame-cache pass set aside.
+  Texture2D* canvas_ = nullptr;
+  Vec2 canvasShift_;
+  std::vector<ClipRect> frameClips_;
+  CachePass framePass_ = CachePass::Off;
   Color4B clear_;
   std::uint64_t nextTextureSerial_ = 1;
   // The picture and tint of the quad being drawn when it may take a fast path.

@@ -40,6 +40,10 @@ class Texture2D : public Ref {
   // reused); the frame cache tells pictures apart by it.
   std::uint64_t getSerial() const { return serial_; }
 
+  // Whether every texel of the region x, y, w, h is opaque (measured at
+  // upload); false when unknown.
+  bool isOpaqueRegion(int x, int y, int w, int h) const;
+
   // Filtering when scaled: linear (the default) or nearest.
   void setAntiAliasTexParameters();
   void setAliasTexParameters();
