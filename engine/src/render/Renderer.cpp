@@ -300,16 +300,19 @@ std::uint64_t Renderer::frameSeed() const {
   return seed;
 }
 
+void Renderer::snapshotIfDue() {
+  if (!frameCache_->wantsSnapshotNow()) return;
+  frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+  ++stats_.snapshots;
+}
+
 bool Renderer::cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area) {
   if (cachePass_ == CachePass::Off) return false;
   if (cachePass_ == CachePass::Probe) {
     frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area);
     return true;
   }
-  if (frameCache_->wantsSnapshotNow()) {
-    frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
-    ++stats_.snapshots;
-  }
+  snapshotIfDue();
   if (!frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area)) return false;
   ++stats_.cached;
   return true;
@@ -337,10 +340,7 @@ void Renderer::drawScene(Node* root) {
   // Nodes hand design-space geometry to the primitives, which map it.
   root->visit(*this, AffineTransform::IDENTITY);
   if (cached) {
-    if (frameCache_->wantsSnapshotNow()) {
-      frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
-      ++stats_.snapshots;
-    }
+    snapshotIfDue();
     frameCache_->finishFrame();
     cachePass_ = CachePass::Off;
   }

@@ -200,6 +200,8 @@ class Renderer : public DrawContext {
   // With the frame cache: fingerprints the next command. True when it is not
   // to be drawn (a pass that only fingerprints, or a command the snapshot holds).
   bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);
+  // Keeps the target as the frame cache's snapshot when its plan says so now.
+  void snapshotIfDue();
   // What shapes the picture besides its commands.
   std::uint64_t frameSeed() const;
   void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
