@@ -610,7 +610,10 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     return true;
   }
   const bool opaque = look.opaque && tint.a == 255;
-  if (repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) return true;
+  if ((look.sameAlongX || look.sameAlongY) &&
+      repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) {
+    return true;
+  }
   if (!opaque) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   ++stats_.copies;
@@ -703,7 +706,12 @@ float roundAway(float x) {
   return truncated + up - down;
 }
 
-int roundToInt(float x) { return static_cast<int>(roundAway(x)); }
+int roundToInt(float x) {
+  // Texture regions are mostly whole already.
+  const auto whole = static_cast<int>(x);
+  if (static_cast<float>(whole) == x) return whole;
+  return static_cast<int>(roundAway(x));
+}
 
 SDL_FRect snapToPixels(const SDL_FRect& r) {
   const float x0 = roundAway(r.x), y0 = roundAway(r.y);
