@@ -707,6 +707,10 @@ float roundAway(float x) {
 }
 
 int roundToInt(float x) {
+  // A region from a malformed file may be huge or not a number: clamped
+  // (a difference of two still fits an int).
+  constexpr int kLimit = 1 << 29;
+  if (!(std::fabs(x) < static_cast<float>(kLimit))) return x > 0.0f ? kLimit : (x < 0.0f ? -kLimit : 0);
   // Texture regions are mostly whole already.
   const auto whole = static_cast<int>(x);
   if (static_cast<float>(whole) == x) return whole;
