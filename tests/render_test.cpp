@@ -21,6 +21,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/Layer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/LayerCompositor.h"
@@ -863,6 +864,14 @@ TEST_F(FastPathTest, FrameCacheDrawsTheSamePictures) {
   Sprite* clipped = Sprite::create("disc.png");
   clipped->setScale(8.0f);
   clip->addChild(clipped);
+  // A stencilled part: an offscreen layer and its mask lie in the kept part too.
+  Sprite* stencil = Sprite::create("disc.png");
+  stencil->setScale(4.0f);
+  ClippingNode* stencilled = ClippingNode::create(stencil);
+  stencilled->setPosition(700, 450);
+  scene()->addChild(stencilled);
+  Sprite* behind = Sprite::create("backdrop.png");
+  stencilled->addChild(behind);
   Scale9Sprite* mask = Scale9Sprite::create("mask.png", Rect(2, 2, 2, 2));
   mask->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
   mask->setContentSize(Size(960, 640));
@@ -886,6 +895,8 @@ TEST_F(FastPathTest, FrameCacheDrawsTheSamePictures) {
       {"the backdrop is tinted", [&] { backdrop->setColor(Color3B(200, 255, 255)); }, false},
       {"inside the clip moves", [&] { clipped->setPosition(10, 0); }, false},
       {"the mask fades", [&] { mask->setOpacity(120); }, false},
+      {"the stencil turns", [&] { stencil->setRotation(20.0f); }, false},
+      {"what it shows moves", [&] { behind->setPosition(5, 5); }, false},
       {"still", [] {}, false},
       {"still, kept", [] {}, true},
   };
@@ -893,6 +904,7 @@ TEST_F(FastPathTest, FrameCacheDrawsTheSamePictures) {
     SCOPED_TRACE(step.what);
     step.change();
     draw();
+    ASSERT_EQ(renderer_->getFrameStats().layers, 1u) << "the stencilled part draws through a layer";
     const std::vector<std::uint32_t> full = renderer_->readPixels();
     const std::size_t visits = renderer_->getVisitedNodeCount();
     renderer_->setFrameCache(true);
