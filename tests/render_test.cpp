@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Layer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/LayerCompositor.h"
@@ -467,6 +469,40 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
     EXPECT_EQ(Sprite::create(file), nullptr);
   }
   EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+// The game's own decoder gives SDL_image's pixels for every picture the game
+// ships (RGB and RGBA PNG, JPEG), in the layout textures take.
+TEST_F(RenderTest, DecoderMatchesSdlImageOnEveryShippedPicture) {
+  FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
+  int pictures = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(WF_TEST_RES_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".png" && ext != ".jpg") continue;
+    const std::string name = fs::relative(entry.path(), WF_TEST_RES_DIR).string();
+    SCOPED_TRACE(name);
+    const SurfacePtr ours = decodeImageFile(name);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(ours->format->format, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    for (int y = 0; y < ours->h; ++y) {
+      const auto* a = static_cast<const std::uint8_t*>(ours->pixels) + y * ours->pitch;
+      const auto* b = static_cast<const std::uint8_t*>(theirs->pixels) + y * theirs->pitch;
+      if (std::memcmp(a, b, static_cast<std::size_t>(ours->w) * 4) != 0) {
+        ADD_FAILURE() << "row " << y << " differs";
+        break;
+      }
+    }
+    SDL_FreeSurface(theirs);
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 100);
 }
 
 TEST_F(RenderTest, PicturesAreCachedByFile) {

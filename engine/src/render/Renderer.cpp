@@ -6,17 +6,18 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/GpuDevice.h"
 #include "engine/render/LayerCompositor.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "render/PngFile.h"
 #include "render/TextureLook.h"
 
 namespace engine {
@@ -62,9 +63,19 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     WF_LOG_ERROR("render", "no window to draw into");
     return nullptr;
   }
-  SDL_Renderer* device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* device = nullptr;
+  // A driver the user named (SDL_RENDER_DRIVER) is SDL's to honour.
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((named && *named) || gpuDevicePresent()) {
+    device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!device) WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+  } else {
+    WF_LOG_INFO("render", "no graphics device; drawing in software");
+  }
   if (!device) {
-    WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    // Into the window's own pixels, not through a GL texture SDL would
+    // otherwise start a GL driver for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!device) {
@@ -117,9 +128,6 @@ bool Renderer::finishSetup() {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     WF_LOG_INFO("render", "renderer '%s'%s", info.name ? info.name : "?", window_ ? "" : " (offscreen)");
   }
-  // SDL_image sets up its decoders lazily and without a lock; doing it here,
-  // on the main thread, keeps the loader thread from racing the first load.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (!SDL_RenderTargetSupported(renderer_)) {
     WF_LOG_WARN("render", "renderer without target textures: clipping layers draw unmasked");
   }
@@ -156,7 +164,10 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
     WF_LOG_ERROR("render", "cannot make texture '%s': no picture", path.c_str());
     return nullptr;
   }
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  // Decoded pictures come as ARGB8888 already; other surfaces are converted.
+  const bool converted = surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(surface) ||
+                         SDL_HasSurfaceRLE(surface);
+  SDL_Surface* pixels = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : surface;
   if (!pixels) {
     WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path.c_str(), SDL_GetError());
     return nullptr;
@@ -167,7 +178,7 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
     WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path.c_str(), pixels->w, pixels->h,
                  SDL_GetError());
     if (native) SDL_DestroyTexture(native);
-    SDL_FreeSurface(pixels);
+    if (converted) SDL_FreeSurface(pixels);
     return nullptr;
   }
   SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
@@ -179,7 +190,7 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
   texture->height_ = pixels->h;
   texture->path_ = path;
   texture->look_ = std::make_unique<TextureLook>(*pixels);
-  SDL_FreeSurface(pixels);
+  if (converted) SDL_FreeSurface(pixels);
   textures_.insert(texture);
   return texture;
 }
@@ -307,20 +318,12 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
                  pngPath.c_str());
     return false;
   }
-  std::vector<std::uint32_t> pixels = readPixels();
+  const std::vector<std::uint32_t> pixels = readPixels();
   if (pixels.empty()) return false;
-  // A window shows no transparency: neither does its screenshot.
-  for (std::uint32_t& p : pixels) p |= 0xff000000u;
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), outputWidth_, outputHeight_, 32,
-                                                            outputWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!picture) {
-    WF_LOG_ERROR("render", "screenshot '%s' not taken: %s", pngPath.c_str(), SDL_GetError());
-    return false;
-  }
-  const bool saved = IMG_SavePNG(picture, pngPath.c_str()) == 0;
-  SDL_FreeSurface(picture);
-  if (!saved) {
-    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), IMG_GetError());
+  // A window shows no transparency: neither does its screenshot (RGB).
+  std::string why;
+  if (!writeOpaquePng(pngPath, pixels.data(), outputWidth_, outputHeight_, why)) {
+    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), why.c_str());
     return false;
   }
   WF_LOG_INFO("render", "screenshot saved to %s", pngPath.c_str());

@@ -1,5 +1,5 @@
-// ImageDecoder: turns a picture file (PNG, JPEG, ... through SDL_image) into
-// an SDL surface. Safe on the loader thread: it only reads through FileUtils.
+// ImageDecoder: turns a picture file (PNG or JPEG) into an ARGB8888
+// SDL surface. Safe on the loader thread: it only reads through FileUtils.
 #pragma once
 
 #include <memory>

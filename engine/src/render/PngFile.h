@@ -1,0 +1,21 @@
+// PngFile: PNG pictures through libpng — decoding straight into ARGB8888
+// surfaces (the layout every texture upload wants, so no second conversion)
+// and writing opaque screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/render/ImageDecoder.h"
+
+namespace engine {
+
+// The picture in `data`, or null with libpng's reason in `error`.
+SurfacePtr decodePng(std::string_view data, std::string& error);
+
+// Writes `width` x `height` ARGB8888 pixels (alpha ignored) as an RGB PNG;
+// false with the reason in `error`.
+bool writeOpaquePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error);
+
+}  // namespace engine
