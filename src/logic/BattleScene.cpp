@@ -10,6 +10,7 @@
 #include "logic/BattleLayer.h"
 #include "logic/Enemy.h"
 #include "logic/Enemylist.h"
+#include "logic/Hero.h"
 #include "logic/Player.h"
 #include "logic/Records.h"
 #include "logic/SharedArmatures.h"
@@ -68,6 +69,22 @@ void BattleScene::placeBand(BackgroundLayer* band, float height, float y, float 
   band->setIsAutoLoop(true);
 }
 
+void BattleScene::showWeaponStep(TeachLayer* teach) {
+  // One gun (its second was swapped out at the loadout) leaves nothing to
+  // switch to: the step's hole would sit over an empty place in the weapon
+  // column with the battle paused under it, so it ends unseen.
+  Hero* hero = battleLayer_->getHero();
+  if (!hero || hero->getWeapons().size() < 2) {
+    WF_LOG_INFO(kTag, "tutorial step %d: the hero carries one gun, nothing to switch to; it ends unseen",
+                teach->getCurrTeachStep());
+    teach->EndStep();
+    return;
+  }
+  teach->ExcuteStep();
+  battleLayer_->pasue();
+  if (teach->getParent()) teach->removeFromParent();
+  addChild(teach, kTutorialZ);
+}
 void BattleScene::onLoaded(LoadingUI* ui) {
   if (battleLayer_) return;  // built once
   BackgroundLayer* back = exists(picture("/back.png")) ? BackgroundLayer::create(picture("/back.png")) : nullptr;
@@ -106,12 +123,7 @@ void BattleScene::onLoaded(LoadingUI* ui) {
   }
 
   TeachLayer* teach = TeachLayer::getInstance();
-  if (sn == kTutorialStage && teach->getCurrTeachStep() == kTutorialStep && battleLayer_) {
-    teach->ExcuteStep();
-    battleLayer_->pasue();
-    if (teach->getParent()) teach->removeFromParent();
-    addChild(teach, kTutorialZ);
-  }
+  if (sn == kTutorialStage && teach->getCurrTeachStep() == kTutorialStep && battleLayer_) showWeaponStep(teach);
 
   if (ui) {
     // Kept alive to the end of the frame: this runs inside its own callback.

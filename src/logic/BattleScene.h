@@ -13,6 +13,7 @@
 
 class BackgroundLayer;
 class BattleLayer;
+class TeachLayer;
 
 class BattleScene : public engine::Scene, public TemplateScene, public LoadingUIDelegate {
  public:
@@ -40,6 +41,9 @@ class BattleScene : public engine::Scene, public TemplateScene, public LoadingUI
   // A band of `height` at `y` with its parallax factor; a blank picture
   // keeps its scale.
   static void placeBand(BackgroundLayer* band, float height, float y, float factor);
+  // The weapon-switch step over the loaded battle, which it pauses; ends
+  // unseen when the hero has no second gun to switch to.
+  void showWeaponStep(TeachLayer* teach);
 
   BattleLayer* battleLayer_ = nullptr;
   engine::Layer* multiLayer_ = nullptr;

@@ -379,6 +379,21 @@ void configurationUILayer::remove_data(Widget* icon) {
   }
 }
 
+void configurationUILayer::keepSlotOrder(int gridTag) {
+  std::vector<Weapon*> weapons;
+  std::vector<Equipment*> equipments;
+  for (int i = 0; Widget* slot = slotAt(gridTag, i); ++i)
+    for (engine::Node* child : slot->getChildren()) {
+      auto* icon = dynamic_cast<Widget*>(child);
+      engine::Ref* object = icon ? icon->getUserObject() : nullptr;
+      if (auto* weapon = dynamic_cast<Weapon*>(object)) weapons.push_back(weapon);
+      else if (auto* equipment = dynamic_cast<Equipment*>(object)) equipments.push_back(equipment);
+    }
+  Player* player = Player::getInstance();
+  if (!weapons.empty()) player->orderEquippedWeapons(weapons);
+  if (!equipments.empty()) player->orderEquippedEquipments(equipments);
+}
+
 void configurationUILayer::beginForwarding(engine::ui::ScrollView* grid, const engine::Vec2& world) {
   forwarding_ = grid && grid->hitTest(world);
   if (forwarding_) grid->onTouchBegan(world);
@@ -400,6 +415,14 @@ void configurationUILayer::endForwarding(engine::ui::ScrollView* grid, const eng
   forwarding_ = false;
   if (!cancelled && grid->hitTest(world)) grid->onTouchEnded(world);
   else grid->onTouchCancelled(world);
+}
+
+void configurationUILayer::endGunDragStep(const Widget* icon) {
+  // A gun taken from the grid into a slot, empty or not: with a free second
+  // slot the player rightly drops it there, and a step waiting for a swap
+  // would hold the screen with its hole over an empty cell.
+  TeachLayer* teach = TeachLayer::getInstance();
+  if (isWeaponIcon(icon) && teach->getCurrTeachStep() == 31) teach->EndStep();
 }
 
 void configurationUILayer::touchEvent(engine::Ref* sender, int type) {
@@ -427,14 +450,14 @@ void configurationUILayer::touchEvent(engine::Ref* sender, int type) {
         if (home) changeParent(icon, home);
         remove_data(icon);
       } else if (slot->getChildren().empty()) {
+        if (fromCell) endGunDragStep(icon);
         changeParent(icon, slot);
         add_data(icon);
         if (isWeaponIcon(icon)) HeroAnimation(icon);
       } else {
         auto* other = dynamic_cast<Widget*>(slot->getChildren().front());
         if (fromCell) {
-          TeachLayer* teach = TeachLayer::getInstance();
-          if (teach->getCurrTeachStep() == 31) teach->EndStep();
+          endGunDragStep(icon);
           if (Widget* otherHome = other ? cellOf(other) : nullptr) changeParent(other, otherHome);
           if (other) remove_data(other);
           changeParent(icon, slot);
@@ -446,6 +469,7 @@ void configurationUILayer::touchEvent(engine::Ref* sender, int type) {
         if (isWeaponIcon(icon)) HeroAnimation(icon);
       }
       dragFrom_ = nullptr;
+      keepSlotOrder(gridTagOf(icon));
       endForwarding(grid, icon->getTouchEndPos(), false);
       grid_position_refresh(grid);
       return;

@@ -78,9 +78,14 @@ class configurationUILayer : public engine::Layer {
   void changeParent(engine::ui::Widget* icon, engine::ui::Widget* parent);
   void add_data(engine::ui::Widget* icon);
   void remove_data(engine::ui::Widget* icon);
+  // The equipped order follows the slots on screen, so the battle and the
+  // next visit show the guns where the player put them.
+  void keepSlotOrder(int gridTag);
   void grid_position_refresh(engine::ui::ScrollView* grid);
   void updateScrollBar(engine::ui::ScrollView* grid, engine::ui::Widget* track);
   void HeroAnimation(engine::ui::Widget* weaponIcon);
+  // The tutorial's gun-dragging step ends with a gun dropped from the grid into a slot.
+  void endGunDragStep(const engine::ui::Widget* icon);
   void tipsGoInAni(engine::ui::Widget* icon);
   void tipsGoOutAni();
   void tipsGoInAniCallBack(float dt);
