@@ -1,9 +1,13 @@
 // The real title (with the daily-reward dialog over it) and the real world
 // map, built as the game builds them and drawn by the software renderer:
 // per-frame processor time as p50 and p99 (targets: title p50 at most
-// 1.5 ms, map at most 1.0 ms), with the renderer's fast paths and without,
-// beside a bare-SDL frame that copies the same finished picture once (the
-// least any frame of that size costs).
+// 1.5 ms, map at most 1.0 ms) as the game draws them (fast paths and the
+// frame cache on), beside the same frame drawn in full (fast paths on, no
+// cache: "full_"), drawn the plain way ("plain_"), and a bare-SDL frame that
+// copies the same finished picture once (the least any frame of that size
+// costs). What the last frames were made of is counted as the renderer
+// counts it: copies, fills, geometries, offscreen layers, texts, and the
+// commands the cached frame took from its snapshot.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,6 +36,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "engine/ui/Text.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/MapScreens.h"
@@ -142,9 +147,28 @@ bool holds(const engine::Node* node) {
   return false;
 }
 
+// The last node of type T drawn in `node`'s tree with its middle on the
+// screen (pages of a paged view lie beside it), or null.
+template <class T>
+T* lastDrawn(engine::Node* node) {
+  if (!node->isVisible()) return nullptr;
+  T* found = dynamic_cast<T*>(node);
+  if (found) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 middle =
+        node->getNodeToWorldTransform().applyToPoint(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+    if (middle.x < 0 || middle.x > 960 || middle.y < 0 || middle.y > 640) found = nullptr;
+  }
+  for (engine::Node* child : node->getChildren())
+    if (T* inner = lastDrawn<T>(child)) found = inner;
+  return found;
+}
+
 // Opens `screen`, lets it settle, then per iteration steps one frame
-// (untimed) and times its drawing with fast paths, without, and bare.
-void frameOf(benchmark::State& state, const std::string& screen, const std::function<void()>& before) {
+// (untimed; `each` then changes what it likes) and times its drawing as the
+// game draws it, in full, the plain way, and bare.
+void frameOf(benchmark::State& state, const std::string& screen, const std::function<void()>& before,
+             const std::function<void(int)>& each = {}) {
   engine::AutoreleasePool pool;
   Screens game;
   before();
@@ -152,25 +176,42 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   game.step(120);  // dialogs and panels have landed
   game.drawFrame();
   const RawFrame raw(*game.renderer);
-  std::vector<double> fast, plain, bare;
+  std::vector<double> cached, full, plain, bare;
+  engine::Renderer::FrameStats fullStats, cachedStats;
+  engine::Renderer& renderer = *game.renderer;
+  int frame = 0;
   for (auto _ : state) {
     game.step(1);
-    game.renderer->setFastPaths(false);
+    if (each) each(frame++);
+    renderer.setFastPaths(false);
     plain.push_back(game.drawFrame());
-    game.renderer->setFastPaths(true);
-    fast.push_back(game.drawFrame());
+    renderer.setFastPaths(true);
+    full.push_back(game.drawFrame());
+    fullStats = renderer.getFrameStats();
+    renderer.setFrameCache(true);
+    cached.push_back(game.drawFrame());
+    cachedStats = renderer.getFrameStats();
+    renderer.setFrameCache(false);
     bare.push_back(raw.draw());
   }
-  state.counters["p50_ms"] = percentile(fast, 0.5) * 1e3;
-  state.counters["p99_ms"] = percentile(fast, 0.99) * 1e3;
-  state.counters["plain_p50_ms"] = percentile(plain, 0.5) * 1e3;
-  state.counters["plain_p99_ms"] = percentile(plain, 0.99) * 1e3;
-  state.counters["raw_p50_ms"] = percentile(bare, 0.5) * 1e3;
-  state.counters["raw_p99_ms"] = percentile(bare, 0.99) * 1e3;
-  const engine::Renderer::FrameStats& stats = game.renderer->getFrameStats();
+  const auto ms = [&](const char* name, const std::vector<double>& samples) {
+    state.counters[std::string(name) + "p50_ms"] = percentile(samples, 0.5) * 1e3;
+    state.counters[std::string(name) + "p99_ms"] = percentile(samples, 0.99) * 1e3;
+  };
+  ms("", cached);
+  ms("full_", full);
+  ms("plain_", plain);
+  ms("raw_", bare);
   state.counters["daily_dialog"] = holds<NDayLoginUILayer>(engine::Director::getInstance()->getRunningScene()) ? 1 : 0;
-  state.counters["copies"] = static_cast<double>(stats.copies);
-  state.counters["geometries"] = static_cast<double>(stats.geometries);
+  const auto count = [&](const char* name, std::size_t n) { state.counters[name] = static_cast<double>(n); };
+  count("copies", fullStats.copies);
+  count("fills", fullStats.solids);
+  count("geometries", fullStats.geometries);
+  count("layers", fullStats.layers);
+  count("texts", fullStats.texts);
+  count("cached_commands", cachedStats.cached);
+  count("cached_copies", cachedStats.copies);
+  count("cached_fills", cachedStats.solids);
 }
 
 void BM_TitleWithDailyDialogFrame(benchmark::State& state) {
@@ -178,6 +219,19 @@ void BM_TitleWithDailyDialogFrame(benchmark::State& state) {
   frameOf(state, "title", [] { Player::getInstance()->loginDay = 0; });
 }
 BENCHMARK(BM_TitleWithDailyDialogFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TitleWithDailyDialogPulsingFrame(benchmark::State& state) {
+  // The same, with the dialog's last text pulsing every frame: only what is
+  // drawn from it on changes, the rest comes from the snapshot.
+  frameOf(
+      state, "title", [] { Player::getInstance()->loginDay = 0; },
+      [](int frame) {
+        engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+        if (engine::ui::Text* text = scene ? lastDrawn<engine::ui::Text>(scene) : nullptr)
+          text->setScale(1.0f + 0.02f * static_cast<float>(frame % 5));
+      });
+}
+BENCHMARK(BM_TitleWithDailyDialogPulsingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MapFrame(benchmark::State& state) { frameOf(state, "map", [] {}); }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);

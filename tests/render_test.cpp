@@ -29,6 +29,7 @@
 #include "engine/render/LayerGradient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scale9Sprite.h"
+#include "engine/render/ScissorNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -143,6 +144,26 @@ TEST_F(RenderTest, SpriteSitsOnItsAnchor) {
   EXPECT_TRUE(near(at(319, 109), kRed));
   EXPECT_TRUE(near(at(320, 105), Color4B::BLACK));
   EXPECT_TRUE(near(at(299, 105), Color4B::BLACK));
+}
+
+// Edges on half pixels round away from zero, each on its own: a sprite at
+// x 400.5 (edges 395.5 and 405.5) covers columns 396..405; one reaching past
+// the left edge of the screen (edges -0.5 and 9.5) covers columns 0..9.
+TEST_F(RenderTest, HalfPixelEdgesRoundAwayFromZero) {
+  writeSolid("red.png", 10, 10, kRed);
+  for (const Vec2 p : {Vec2(400.5f, 300.0f), Vec2(4.5f, 100.0f)}) {
+    Sprite* s = Sprite::create("red.png");
+    s->setPosition(p);
+    scene()->addChild(s);
+  }
+  draw();
+  EXPECT_TRUE(near(at(395, 300), Color4B::BLACK));
+  EXPECT_TRUE(near(at(396, 300), kRed));
+  EXPECT_TRUE(near(at(405, 300), kRed));
+  EXPECT_TRUE(near(at(406, 300), Color4B::BLACK));
+  EXPECT_TRUE(near(at(0, 100), kRed));
+  EXPECT_TRUE(near(at(9, 100), kRed));
+  EXPECT_TRUE(near(at(10, 100), Color4B::BLACK));
 }
 
 // Where the picture's green top-left corner lands under each transform. The
@@ -808,6 +829,14 @@ TEST_F(FastPathTest, OpaquePicturesLookTheSameUnblended) {
   right->setTextureRect(Rect(32, 0, 32, 32));
   add("sheet.png", 720, 200)->setScale(2.0f);
   for (int i = 0; i < 6; ++i) add("disc.png", 20.0f + 30.0f * static_cast<float>(i), 20.0f);  // soft over opaque
+  // Upright quads off the pixel grid, halves included, take the short way to
+  // the same pixels; so do negative positions.
+  for (int i = 0; i < 24; ++i) {
+    const float f = static_cast<float>(i);
+    Sprite* soft = add("disc.png", 30.0f + 37.25f * f + 0.5f * static_cast<float>(i % 3), 300.0f + 0.37f * f);
+    soft->setScale(0.5f + 0.125f * static_cast<float>(i % 7));
+  }
+  add("disc.png", -3.5f, 400.5f);
   LayerColor* solid = LayerColor::create(Color4B(30, 60, 90, 255), 100, 60);
   solid->setPosition(800, 400);
   scene()->addChild(solid);
@@ -846,6 +875,69 @@ TEST_F(FastPathTest, FlatMasksAreOneFillWithinRounding) {
   const std::vector<std::uint32_t> fast = drawBoth(plain);
   EXPECT_LE(largestDifference(plain, fast), 2);
   EXPECT_GT(renderer_->getFrameStats().solids, 0u) << "the flat centres are drawn as fills";
+}
+
+// A dialog over a screen, drawn frame after frame with the frame cache and
+// without: every frame the same picture, pixel for pixel, whether nothing
+// moved, only the top moved, or something under the kept part changed.
+TEST_F(FastPathTest, FrameCacheDrawsTheSamePictures) {
+  writePicture("backdrop.png", 96, 64, [](int x, int y) {
+    return Color4B(static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 3), 200, 255);
+  });
+  writeSolid("mask.png", 6, 6, Color4B(0, 0, 0, 255));
+  writePicture("disc.png", 24, 24, [](int x, int y) {
+    const int d = (x - 12) * (x - 12) + (y - 12) * (y - 12);
+    return Color4B(250, 240, 90, static_cast<std::uint8_t>(d < 144 ? 255 - d : 0));
+  });
+  Sprite* backdrop = add("backdrop.png", 480, 320);
+  ASSERT_NE(backdrop, nullptr);
+  backdrop->setScale(10.0f);
+  ScissorNode* clip = ScissorNode::create();
+  clip->setContentSize(Size(200, 100));
+  clip->setPosition(100, 100);
+  scene()->addChild(clip);
+  Sprite* clipped = Sprite::create("disc.png");
+  clipped->setScale(8.0f);
+  clip->addChild(clipped);
+  Scale9Sprite* mask = Scale9Sprite::create("mask.png", Rect(2, 2, 2, 2));
+  mask->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  mask->setContentSize(Size(960, 640));
+  mask->setOpacity(150);
+  scene()->addChild(mask);
+  Sprite* pulse = add("disc.png", 480, 320);
+  ASSERT_NE(pulse, nullptr);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool fromSnapshot;  // the cached frame started from a snapshot
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, false},
+      {"same again: kept now", [] {}, false},
+      {"same again", [] {}, true},
+      {"the top moves: what lies under it is kept", [&] { pulse->setScale(1.5f); }, false},
+      {"the top moves again", [&] { pulse->setPosition(500, 300); }, true},
+      {"and again", [&] { pulse->setScale(2.0f); }, true},
+      {"the backdrop is tinted", [&] { backdrop->setColor(Color3B(200, 255, 255)); }, false},
+      {"inside the clip moves", [&] { clipped->setPosition(10, 0); }, false},
+      {"the mask fades", [&] { mask->setOpacity(120); }, false},
+      {"still", [] {}, false},
+      {"still, kept", [] {}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    draw();
+    const std::vector<std::uint32_t> full = renderer_->readPixels();
+    const std::size_t visits = renderer_->getVisitedNodeCount();
+    renderer_->setFrameCache(true);
+    draw();
+    renderer_->setFrameCache(false);
+    EXPECT_EQ(largestDifference(full, renderer_->readPixels()), 0);
+    EXPECT_EQ(renderer_->getVisitedNodeCount(), visits) << "the fingerprinting pass is not counted";
+    EXPECT_EQ(renderer_->getFrameStats().cached > 0, step.fromSnapshot);
+  }
 }
 
 // ---------------------------------------------------------- screenshots ----

@@ -178,6 +178,8 @@ bool openVideo(const AppOptions& o, const GameIdentity& identity, Video& video) 
   if (!video.renderer) return false;
   Renderer& renderer = *video.renderer;
   renderer.setDesignResolution(identity.designSize.width, identity.designSize.height);
+  // Screens mostly stand still: in software a frame starts from its unchanged part.
+  renderer.setFrameCache(true);
   FontRegistry::getInstance()->setRenderScale(renderer.getScale());
   Director* director = Director::getInstance();
   director->setDesignResolutionSize(identity.designSize.width, identity.designSize.height);

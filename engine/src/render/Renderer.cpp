@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "render/FrameCache.h"
 #include "render/PngFile.h"
 #include "render/TextureLook.h"
 
@@ -24,6 +26,7 @@ namespace engine {
 
 struct Renderer::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<std::uint32_t> words;  // a triangle list's fingerprint
 };
 
 namespace {
@@ -43,6 +46,35 @@ constexpr float kShearTolerance = 1e-3f;
 SDL_FPoint toSdl(const Vec2& p) { return {p.x, p.y}; }
 
 SDL_Color toSdl(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A command's fingerprint words for the frame cache.
+template <std::size_t N>
+struct Words {
+  std::uint32_t at[N];
+  std::size_t count = 0;
+  void add(float f) { at[count++] = std::bit_cast<std::uint32_t>(f); }
+  void add(std::uint32_t u) { at[count++] = u; }
+  void add(std::uint64_t u) {
+    add(static_cast<std::uint32_t>(u));
+    add(static_cast<std::uint32_t>(u >> 32));
+  }
+  void add(const Color4B& c) {
+    add(static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 | static_cast<std::uint32_t>(c.b) << 16 |
+        static_cast<std::uint32_t>(c.a) << 24);
+  }
+  void add(const Rect& r) {
+    add(r.origin.x);
+    add(r.origin.y);
+    add(r.size.width);
+    add(r.size.height);
+  }
+};
+
+// What a texture looks like when drawn: its pixels (by serial) and its filter.
+std::uint64_t pictureOf(const Texture2D* texture) {
+  if (!texture) return 0;
+  return texture->getSerial() << 1 | (texture->isAntiAliased() ? 1u : 0u);
+}
 
 // Rounded to a multiple of 90 when within a hair of it, so SDL's exact
 // quarter-turn paths apply, and to 0 for "no rotation".
@@ -118,6 +150,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surf
     : renderer_(renderer), window_(window), surface_(surface), scratch_(std::make_unique<Scratch>()) {
   liveRenderers().push_back(this);
   layers_ = std::make_unique<LayerCompositor>(*this);
+  frameCache_ = std::make_unique<FrameCache>();
   textureCache_ = std::make_unique<TextureCache>(this);
   spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
 }
@@ -150,6 +183,7 @@ Renderer::~Renderer() {
   spriteFrameCache_.reset();
   textureCache_.reset();
   layers_.reset();
+  frameCache_.reset();
   // Textures still held by nodes outlive us as empty shells.
   for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
     texture->detachFromRenderer();
@@ -186,6 +220,7 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
   auto* texture = new Texture2D();
   texture->native_ = native;
   texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
   texture->width_ = pixels->w;
   texture->height_ = pixels->h;
   texture->path_ = path;
@@ -227,6 +262,7 @@ void Renderer::updateOutputSize() {
   }
   if (w <= 0 || h <= 0) return;
   if ((w != outputWidth_ || h != outputHeight_) && layers_) layers_->releasePool();
+  if ((w != outputWidth_ || h != outputHeight_) && frameCache_) frameCache_->clear();
   outputWidth_ = w;
   outputHeight_ = h;
   fit_ = fitView(Size(static_cast<float>(w), static_cast<float>(h)), getDesignResolution());
@@ -250,7 +286,9 @@ void Renderer::beginFrame(const Color4B& clear) {
   updateOutputSize();
   stats_ = {};
   clips_.clear();
+  clear_ = clear;
   resetVisitedNodeCount();
+  resetTextDrawCount();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -258,10 +296,66 @@ void Renderer::beginFrame(const Color4B& clear) {
   inFrame_ = true;
 }
 
+void Renderer::setFrameCache(bool on) { frameCacheOn_ = on; }
+
+std::uint64_t Renderer::frameSeed() const {
+  Words<8> words;
+  words.add(static_cast<std::uint32_t>(outputWidth_));
+  words.add(static_cast<std::uint32_t>(outputHeight_));
+  words.add(fit_.scale);
+  words.add(fit_.barHeight);
+  words.add(clear_);
+  words.add(static_cast<std::uint32_t>(premultipliedBlend_));
+  std::uint64_t seed = 0xcbf29ce484222325ull;
+  for (std::size_t i = 0; i < words.count; ++i) seed = (seed ^ words.at[i]) * 0x100000001b3ull;
+  return seed;
+}
+
+bool Renderer::cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area) {
+  if (cachePass_ == CachePass::Off) return false;
+  if (cachePass_ == CachePass::Probe) {
+    frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area);
+    return true;
+  }
+  if (frameCache_->wantsSnapshotNow()) {
+    frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+    ++stats_.snapshots;
+  }
+  if (!frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area)) return false;
+  ++stats_.cached;
+  return true;
+}
+
 void Renderer::drawScene(Node* root) {
   if (!root) return;
+  // Only the software renderer pays per pixel; a device reads back slowly.
+  const bool cached = frameCacheOn_ && software_ && fastPaths_ && layers_->getDepth() == 0 && clips_.empty();
+  if (cached) {
+    const std::uint64_t seed = frameSeed();
+    if (frameCache_->wantsProbe()) {
+      // A pass that draws nothing: does this frame open like the last one?
+      const std::size_t visited = getVisitedNodeCount(), texts = getTextDrawCount();
+      cachePass_ = CachePass::Probe;
+      frameCache_->startPass(seed);
+      root->visit(*this, AffineTransform::IDENTITY);
+      restoreCounts(visited, texts);
+      frameCache_->plan(static_cast<double>(outputWidth_) * static_cast<double>(outputHeight_));
+    }
+    cachePass_ = CachePass::Draw;
+    frameCache_->startPass(seed);
+    frameCache_->drawSnapshot(renderer_);
+  }
   // Nodes hand design-space geometry to the primitives, which map it.
   root->visit(*this, AffineTransform::IDENTITY);
+  if (cached) {
+    if (frameCache_->wantsSnapshotNow()) {
+      frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+      ++stats_.snapshots;
+    }
+    frameCache_->finishFrame();
+    cachePass_ = CachePass::Off;
+  }
+  stats_.texts = getTextDrawCount();
   paintBars();
 }
 
@@ -332,6 +426,20 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
 
 // ---- state ----
 
+void Renderer::setTextureState(const Texture2D& texture, const Color4B& tint, int blend) {
+  const std::uint32_t packed = static_cast<std::uint32_t>(tint.r) << 24 | static_cast<std::uint32_t>(tint.g) << 16 |
+                               static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
+  if (packed != texture.nativeTint_) {
+    SDL_SetTextureColorMod(texture.native_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture.native_, tint.a);
+    texture.nativeTint_ = packed;
+  }
+  if (blend != texture.nativeBlend_) {
+    SDL_SetTextureBlendMode(texture.native_, static_cast<SDL_BlendMode>(blend));
+    texture.nativeBlend_ = blend;
+  }
+}
+
 int Renderer::blendFor(BlendMode blend) const {
   switch (blend) {
     case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
@@ -353,6 +461,11 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushScissor(const Rect& designRect) {
+  if (cachePass_ != CachePass::Off) {
+    Words<4> words;
+    words.add(designRect);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::PushScissor), words.at, words.count, 0.0)) return;
+  }
   const float w = std::max(designRect.size.width, 0.0f), h = std::max(designRect.size.height, 0.0f);
   const Vec2 topLeft = designToTarget(Vec2(designRect.origin.x, designRect.origin.y + h));
   const Vec2 bottomRight = designToTarget(Vec2(designRect.origin.x + w, designRect.origin.y));
@@ -368,6 +481,7 @@ void Renderer::pushScissor(const Rect& designRect) {
 }
 
 void Renderer::popScissor() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::PopScissor), nullptr, 0, 0.0)) return;
   if (clips_.empty()) {
     WF_LOG_WARN("render", "popScissor without a scissor");
     return;
@@ -377,6 +491,13 @@ void Renderer::popScissor() {
 }
 
 // ---- quads ----
+
+bool Renderer::reachesTargetUpright(const Placement& where) const {
+  const ClipRect area = clips_.empty() ? ClipRect{0, 0, outputWidth_, outputHeight_} : clips_.back();
+  return where.origin.x + where.ex.x > static_cast<float>(area.x) &&
+         where.origin.x < static_cast<float>(area.x + area.w) &&
+         where.origin.y + where.ey.y > static_cast<float>(area.y) && where.origin.y < static_cast<float>(area.y + area.h);
+}
 
 bool Renderer::reachesTarget(const Placement& where) const {
   const Vec2 corners[4] = {where.origin, where.origin + where.ex, where.origin + where.ex + where.ey,
@@ -395,6 +516,19 @@ bool Renderer::reachesTarget(const Placement& where) const {
 }
 
 void Renderer::drawQuad(const QuadCommand& quad) {
+  if (cachePass_ != CachePass::Off) {
+    Words<20> words;
+    words.add(pictureOf(quad.texture));
+    words.add(quad.source);
+    words.add(static_cast<std::uint32_t>(quad.sourceRotated) | static_cast<std::uint32_t>(quad.flipX) << 1 |
+              static_cast<std::uint32_t>(quad.flipY) << 2 | static_cast<std::uint32_t>(quad.blend) << 3);
+    const AffineTransform& t = quad.transform;
+    for (float f : {t.a, t.b, t.c, t.d, t.tx, t.ty, quad.size.width, quad.size.height}) words.add(f);
+    words.add(quad.color);
+    const double area = std::fabs(static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c) *
+                        quad.size.width * quad.size.height * fit_.scale * fit_.scale;
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Quad), words.at, words.count, area)) return;
+  }
   const float w = quad.size.width, h = quad.size.height;
   if (!(w > 0.0f && h > 0.0f) || (quad.color.a == 0 && quad.blend != BlendMode::Opaque) || clippedAway()) {
     ++stats_.culled;
@@ -413,7 +547,10 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     where.origin += where.ey;
     where.ey = -where.ey;
   }
-  if (!reachesTarget(where)) {
+  // Most quads stand upright, unturned and unmirrored: they take a short way
+  // to the same copy (a fast path: the plain way finds their angle).
+  const bool upright = where.ex.y == 0.0f && where.ey.x == 0.0f && where.ex.x > 0.0f && where.ey.y > 0.0f;
+  if (!(upright ? reachesTargetUpright(where) : reachesTarget(where))) {
     ++stats_.culled;
     return;
   }
@@ -426,6 +563,18 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     ++stats_.culled;
     return;
   }
+  const Rect& source = quad.source;
+  if (upright && fastPaths_ && !quad.sourceRotated && source.origin.x >= 0.0f && source.origin.y >= 0.0f &&
+      source.size.width > 0.0f && source.size.height > 0.0f &&
+      source.origin.x + source.size.width <= static_cast<float>(quad.texture->getPixelsWide()) &&
+      source.origin.y + source.size.height <= static_cast<float>(quad.texture->getPixelsHigh())) {
+    setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
+    if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
+    // As drawRegion places it: the length of an axis-aligned side is its one coordinate.
+    copyUpright(native, source, where, where.ex.x, where.ey.y);
+    lookOf_ = {};
+    return;
+  }
   Rect region = quad.source;
   if (quad.sourceRotated) {
     // Stored turned 90 degrees clockwise: the stored top-left is the upright
@@ -433,9 +582,7 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     region.size = Size(quad.source.size.height, quad.source.size.width);
     where = Placement{where.origin + where.ey, -where.ey, where.ex};
   }
-  SDL_SetTextureColorMod(native, quad.color.r, quad.color.g, quad.color.b);
-  SDL_SetTextureAlphaMod(native, quad.color.a);
-  SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(quad.blend)));
+  setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
   // Plain alpha pictures may take the fast paths of drawRegion.
   if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
   drawWrapped(native, region, where, quad.texture->getPixelsWide(), quad.texture->getPixelsHigh());
@@ -482,9 +629,13 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
     return;
   }
   const bool inside = rx >= 0.0f && ry >= 0.0f && rx + rw <= tw && ry + rh <= th;
+  if (inside) {
+    drawRegion(texture, region, where, textureW, textureH);
+    return;
+  }
   const long tiles = static_cast<long>(std::ceil(rw / tw) + 1.0f) * static_cast<long>(std::ceil(rh / th) + 1.0f);
-  if (inside || tiles > kMaxWrapTiles) {
-    drawRegion(texture, inside ? region : Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
+  if (tiles > kMaxWrapTiles) {
+    drawRegion(texture, Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
     return;
   }
   // Wrap: walk the region in texture-sized steps; each piece maps to its
@@ -511,9 +662,24 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
 
 namespace {
 
+// std::round (halves away from zero) without the library call and without
+// branches on the fraction (positions are random to the branch predictor):
+// every quad rounds eight coordinates. Exact: a float's distance to its
+// truncation is.
+float roundAway(float x) {
+  constexpr float kWhole = 4194304.0f;  // 2^22: from here on every float is whole enough
+  if (!(std::fabs(x) < kWhole)) return std::round(x);
+  const auto truncated = static_cast<float>(static_cast<int>(x));
+  const float fraction = x - truncated;
+  const float up = fraction >= 0.5f ? 1.0f : 0.0f, down = fraction <= -0.5f ? 1.0f : 0.0f;
+  return truncated + up - down;
+}
+
+int roundToInt(float x) { return static_cast<int>(roundAway(x)); }
+
 SDL_FRect snapToPixels(const SDL_FRect& r) {
-  const float x0 = std::round(r.x), y0 = std::round(r.y);
-  const float x1 = std::round(r.x + r.w), y1 = std::round(r.y + r.h);
+  const float x0 = roundAway(r.x), y0 = roundAway(r.y);
+  const float x1 = roundAway(r.x + r.w), y1 = roundAway(r.y + r.h);
   // A hairline thinner than a pixel still shows as one.
   return {x0, y0, std::max(x1 - x0, r.w > 0 ? 1.0f : 0.0f), std::max(y1 - y0, r.h > 0 ? 1.0f : 0.0f)};
 }
@@ -535,15 +701,18 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
   // it clockwise about its centre. A left-handed frame is a vertical flip.
   const bool mirrored = where.ex.cross(where.ey) < 0.0f;
   const double angle = snapAngle(radiansToDegrees(std::atan2(where.ex.y, where.ex.x)));
+  if (angle == 0.0 && !mirrored) {
+    copyUpright(texture, region, where, width, height);
+    return;
+  }
   const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
   SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
   // An upright copy lands on whole pixels, each edge rounded on its own:
   // neighbours (tiles, nine-slice pieces) that share an edge share its pixel,
   // so no seam opens and nothing overlaps at any scale.
   if (angle == 0.0 || angle == 180.0) dst = snapToPixels(dst);
-  const int x0 = static_cast<int>(std::lround(region.origin.x)), y0 = static_cast<int>(std::lround(region.origin.y));
-  const SDL_Rect src{x0, y0, static_cast<int>(std::lround(region.getMaxX())) - x0,
-                     static_cast<int>(std::lround(region.getMaxY())) - y0};
+  const int x0 = roundToInt(region.origin.x), y0 = roundToInt(region.origin.y);
+  const SDL_Rect src{x0, y0, roundToInt(region.getMaxX()) - x0, roundToInt(region.getMaxY()) - y0};
   if (src.w <= 0 || src.h <= 0) {
     ++stats_.culled;
     return;
@@ -556,13 +725,27 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
     turn = 0.0;
     flip = mirrored ? SDL_FLIP_HORIZONTAL : (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
   }
-  if (turn == 0.0 && flip == SDL_FLIP_NONE && drawRegionFast(texture, src, dst)) return;
   ++stats_.copies;
-  if (turn == 0.0 && flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
-  } else {
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width,
+                           float height) {
+  if (width < 1e-4f || height < 1e-4f) {
+    ++stats_.culled;
+    return;
   }
+  const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
+  const SDL_FRect dst = snapToPixels({centre.x - width * 0.5f, centre.y - height * 0.5f, width, height});
+  const int x0 = roundToInt(region.origin.x), y0 = roundToInt(region.origin.y);
+  const SDL_Rect src{x0, y0, roundToInt(region.getMaxX()) - x0, roundToInt(region.getMaxY()) - y0};
+  if (src.w <= 0 || src.h <= 0) {
+    ++stats_.culled;
+    return;
+  }
+  if (drawRegionFast(texture, src, dst)) return;
+  ++stats_.copies;
+  SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
 void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
@@ -585,6 +768,9 @@ void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, co
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   ++stats_.geometries;
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+  // Back as setTextureState left them.
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
 }
 
 void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode blend) {
@@ -618,6 +804,22 @@ void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode
 
 void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                              const int* indices, std::size_t indexCount, BlendMode blend) {
+  if (cachePass_ != CachePass::Off) {
+    std::vector<std::uint32_t>& words = scratch_->words;
+    words.clear();
+    const std::uint64_t picture = pictureOf(texture);
+    words.push_back(static_cast<std::uint32_t>(picture));
+    words.push_back(static_cast<std::uint32_t>(picture >> 32));
+    words.push_back(static_cast<std::uint32_t>(blend));
+    for (std::size_t i = 0; vertices && i < vertexCount; ++i) {
+      const Vertex& v = vertices[i];
+      for (float f : {v.position.x, v.position.y, v.texCoord.x, v.texCoord.y}) words.push_back(std::bit_cast<std::uint32_t>(f));
+      words.push_back(static_cast<std::uint32_t>(v.color.r) | static_cast<std::uint32_t>(v.color.g) << 8 |
+                      static_cast<std::uint32_t>(v.color.b) << 16 | static_cast<std::uint32_t>(v.color.a) << 24);
+    }
+    for (std::size_t i = 0; indices && i < indexCount; ++i) words.push_back(static_cast<std::uint32_t>(indices[i]));
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Triangles), words.data(), words.size(), 0.0)) return;
+  }
   if (!vertices || vertexCount == 0 || !indices || indexCount < 3 || clippedAway()) return;
   if (indexCount % 3 != 0) {
     WF_LOG_WARN("render", "drawTriangles: %zu indices is not whole triangles; the rest is dropped", indexCount);
@@ -633,9 +835,7 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
   if (texture) {
     native = texture->getNative();
     if (!native) return;
-    SDL_SetTextureColorMod(native, 255, 255, 255);
-    SDL_SetTextureAlphaMod(native, 255);
-    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(blend)));
+    setTextureState(*texture, Color4B::WHITE, blendFor(blend));
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendFor(blend)));
   }
@@ -653,11 +853,24 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
 
 // ---- layers ----
 
-void Renderer::beginLayer() { layers_->begin(); }
+void Renderer::beginLayer() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::BeginLayer), nullptr, 0, 0.0)) return;
+  layers_->begin();
+}
 
-int Renderer::endLayerAsMask() { return layers_->endAsMask(); }
+int Renderer::endLayerAsMask() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::EndAsMask), nullptr, 0, 0.0)) return -1;
+  return layers_->endAsMask();
+}
 
 void Renderer::endLayerMasked(int mask, bool inverted, float alphaThreshold) {
+  if (cachePass_ != CachePass::Off) {
+    // Not the mask's handle: a pass that draws nothing hands out none.
+    Words<2> words;
+    words.add(static_cast<std::uint32_t>(inverted));
+    words.add(alphaThreshold);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::EndMasked), words.at, words.count, 0.0)) return;
+  }
   layers_->endMasked(mask, inverted, alphaThreshold);
   ++stats_.layers;
 }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+static_assert(SDL_BLENDMODE_BLEND == 1, "Texture2D::nativeBlend_ starts as the blend uploads get");
+
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
   Renderer* renderer = Renderer::getCurrent();
   if (!renderer) {

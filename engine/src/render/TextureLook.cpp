@@ -1,4 +1,4 @@
-// TextureLook: the per-row opacity map, the kept pixels of small pictures,
+// TextureLook: the per-row opacity map, the kept pixels of all but the largest pictures,
 // and the remembered answers per region.
 #include "render/TextureLook.h"
 

@@ -27,6 +27,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class FrameCache;
 class LayerCompositor;
 class Node;
 class SpriteFrameCache;
@@ -42,6 +43,9 @@ class Renderer : public DrawContext {
     std::size_t solids = 0;      // untextured axis-aligned rectangles
     std::size_t culled = 0;      // quads skipped: empty, off-target or clipped away
     std::size_t layers = 0;      // offscreen layers composed
+    std::size_t texts = 0;       // texts drawn (labels, atlas labels)
+    std::size_t cached = 0;      // commands not drawn: the frame started from a snapshot holding them
+    std::size_t snapshots = 0;   // snapshots of the target taken for later frames
   };
 
   // SDL's accelerated renderer for `window` when there is one, else the
@@ -84,11 +88,18 @@ class Renderer : public DrawContext {
   void endFrame();
   bool isInFrame() const { return inFrame_; }
   // Cheaper paths that draw the same picture (on by default): unblended
-  // copies of fully opaque regions and fills, fills for flat-colour regions.
+  // copies of fully opaque regions and fills, fills for flat-colour regions,
+  // and a short way for upright quads.
   // Off, everything takes the plain blended path; tests and benches compare.
   void setFastPaths(bool on) { fastPaths_ = on; }
   bool getFastPaths() const { return fastPaths_; }
   const FrameStats& getFrameStats() const { return stats_; }
+  // The software renderer may start a frame from a snapshot of the commands
+  // it shares with the frames before (FrameCache): the same picture, drawn
+  // once instead of every frame. Off by default: the game turns it on; tests
+  // and benches that time the drawing itself leave it off.
+  void setFrameCache(bool on);
+  bool getFrameCache() const { return frameCacheOn_; }
 
   // Writes the current picture as PNG: the same pixels a window shows. A
   // window's picture exists only between beginFrame and endFrame; outside
@@ -142,6 +153,9 @@ class Renderer : public DrawContext {
   // Splits a region that runs past the texture into tiles of the texture.
   void drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
   void drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
+  // An upright, unmirrored copy (drawRegion's common case); `width` and
+  // `height` are the lengths of the placement's sides.
+  void copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width, float height);
   void drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                             int textureH);
   void drawSolid(const Placement& where, const Color4B& color, BlendMode blend);
@@ -150,10 +164,19 @@ class Renderer : public DrawContext {
   bool drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
   // False when the placed rectangle misses the target and the clip.
   bool reachesTarget(const Placement& where) const;
+  // The same for a placement whose sides run right and down.
+  bool reachesTargetUpright(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
   // Re-applies the scissor to the SDL target (after a target switch too).
   void applyClip();
   int blendFor(BlendMode blend) const;
+  // Sets the tint and SDL blend mode of `texture` where they differ from the last ones set.
+  void setTextureState(const Texture2D& texture, const Color4B& tint, int blend);
+  // With the frame cache: fingerprints the next command. True when it is not
+  // to be drawn (a pass that only fingerprints, or a command the snapshot holds).
+  bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);
+  // What shapes the picture besides its commands.
+  std::uint64_t frameSeed() const;
   void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
 
   SDL_Renderer* renderer_;
@@ -174,6 +197,10 @@ class Renderer : public DrawContext {
   bool inFrame_ = false;
   FrameStats stats_;
   bool fastPaths_ = true;
+  bool frameCacheOn_ = false;
+  enum class CachePass : std::uint8_t { Off, Probe, Draw } cachePass_ = CachePass::Off;
+  Color4B clear_;
+  std::uint64_t nextTextureSerial_ = 1;
   // The picture and tint of the quad being drawn when it may take a fast path.
   struct LookOf {
     const Texture2D* texture = nullptr;
@@ -184,6 +211,7 @@ class Renderer : public DrawContext {
   std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<LayerCompositor> layers_;
+  std::unique_ptr<FrameCache> frameCache_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
 };
