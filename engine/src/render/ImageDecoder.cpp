@@ -35,6 +35,11 @@ void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(su
 SurfacePtr decodeImageFile(const std::string& name) {
   std::optional<std::string> data = FileUtils::getInstance()->getDataFromFile(name);
   if (!data) return nullptr;  // FileUtils has named the file
+  return decodeImageBytes(name, *data);
+}
+
+SurfacePtr decodeImageBytes(const std::string& name, const std::string& bytes) {
+  const std::string* data = &bytes;
   if (data->empty()) {
     WF_LOG_ERROR("render", "picture '%s' is empty", name.c_str());
     return nullptr;

@@ -198,36 +198,57 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
     WF_LOG_ERROR("render", "cannot make texture '%s': no picture", path.c_str());
     return nullptr;
   }
+  auto* texture = new Texture2D();
+  texture->path_ = path;
+  if (!uploadInto(*texture, surface)) {
+    delete texture;
+    return nullptr;
+  }
+  texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
+  textures_.insert(texture);
+  return texture;
+}
+
+Texture2D* Renderer::createDeferredTexture(const std::string& path, int width, int height, std::string bytes) {
+  auto* texture = new Texture2D();
+  texture->path_ = path;
+  texture->width_ = width;
+  texture->height_ = height;
+  texture->deferred_ = std::make_unique<std::string>(std::move(bytes));
+  texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
+  textures_.insert(texture);
+  return texture;
+}
+
+bool Renderer::uploadInto(Texture2D& texture, SDL_Surface* surface) {
+  const char* path = texture.path_.c_str();
   // Decoded pictures come as ARGB8888 already; other surfaces are converted.
   const bool converted = surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(surface) ||
                          SDL_HasSurfaceRLE(surface);
   SDL_Surface* pixels = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : surface;
   if (!pixels) {
-    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path.c_str(), SDL_GetError());
-    return nullptr;
+    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path, SDL_GetError());
+    return false;
   }
   SDL_Texture* native =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
   if (!native || SDL_UpdateTexture(native, nullptr, pixels->pixels, pixels->pitch) != 0) {
-    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path.c_str(), pixels->w, pixels->h,
-                 SDL_GetError());
+    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path, pixels->w, pixels->h, SDL_GetError());
     if (native) SDL_DestroyTexture(native);
     if (converted) SDL_FreeSurface(pixels);
-    return nullptr;
+    return false;
   }
   SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(native, SDL_ScaleModeLinear);
-  auto* texture = new Texture2D();
-  texture->native_ = native;
-  texture->owner_ = this;
-  texture->serial_ = nextTextureSerial_++;
-  texture->width_ = pixels->w;
-  texture->height_ = pixels->h;
-  texture->path_ = path;
-  texture->look_ = std::make_unique<TextureLook>(*pixels);
+  // A deferred picture may have been told its filter before it was uploaded.
+  SDL_SetTextureScaleMode(native, texture.antiAliased_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture.native_ = native;
+  texture.width_ = pixels->w;
+  texture.height_ = pixels->h;
+  texture.look_ = std::make_unique<TextureLook>(*pixels);
   if (converted) SDL_FreeSurface(pixels);
-  textures_.insert(texture);
-  return texture;
+  return true;
 }
 
 // ---- the design mapping ----

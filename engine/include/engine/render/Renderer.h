@@ -123,6 +123,10 @@ class Renderer : public DrawContext {
   // An upload of `surface` owned by this renderer; null (logged) on failure.
   // TextureCache and Texture2D::createWithSurface come through here.
   Texture2D* createTexture(SDL_Surface* surface, const std::string& path);
+  // A `width` x `height` texture of the picture file `path` whose bytes are
+  // `bytes`, decoded and uploaded when it is first drawn (a sheet registered
+  // at start-up whose frames the first screen does not show).
+  Texture2D* createDeferredTexture(const std::string& path, int width, int height, std::string bytes);
 
   // ---- DrawContext ----
   void drawQuad(const QuadCommand& quad) override;
@@ -178,6 +182,8 @@ class Renderer : public DrawContext {
   // What shapes the picture besides its commands.
   std::uint64_t frameSeed() const;
   void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
+  // Gives `texture` the pixels of `surface`; false (logged) when the upload fails.
+  bool uploadInto(Texture2D& texture, SDL_Surface* surface);
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;    // null offscreen
