@@ -70,9 +70,9 @@ void toArgbFromRgb(std::uint8_t* row, const std::uint8_t* rgb, png_uint_32 width
   }
 }
 
-// What a read makes; it lives outside the frame libpng jumps back into.
+// What a read needs beside libpng; it lives outside the frame libpng jumps back into.
 struct PngRead {
-  SurfacePtr surface;
+  const PixelTarget* target;
   std::vector<png_bytep> rows;
 };
 
@@ -96,15 +96,14 @@ bool runRead(png_structp png, png_infop info, PngRead& out) {
   const png_size_t rowBytes = png_get_rowbytes(png, info);
   const bool alpha = rowBytes == static_cast<png_size_t>(width) * 4;
   if (!alpha && rowBytes != static_cast<png_size_t>(width) * 3) png_error(png, "unexpected row layout");
-  out.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                                   SDL_PIXELFORMAT_ARGB8888));
-  if (!out.surface) png_error(png, SDL_GetError());
+  int pitch = 0;
+  std::uint8_t* pixels = (*out.target)(static_cast<int>(width), static_cast<int>(height), pitch);
+  if (!pixels || pitch < static_cast<int>(width) * 4) png_error(png, "no room for the pixels");
   out.rows.resize(height);
   // RGB rows land at the end of their row, so widening them to four bytes a
   // pixel can run forwards in place.
   const std::ptrdiff_t inset = alpha ? 0 : static_cast<std::ptrdiff_t>(width);
-  for (png_uint_32 y = 0; y < height; ++y)
-    out.rows[y] = static_cast<png_bytep>(out.surface->pixels) + static_cast<std::ptrdiff_t>(y) * out.surface->pitch + inset;
+  for (png_uint_32 y = 0; y < height; ++y) out.rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * pitch + inset;
   png_read_image(png, out.rows.data());
   png_read_end(png, nullptr);
   for (png_uint_32 y = 0; y < height; ++y) {
@@ -117,22 +116,33 @@ bool runRead(png_structp png, png_infop info, PngRead& out) {
 
 }  // namespace
 
-SurfacePtr decodePng(std::string_view data, std::string& error) {
+bool decodePngInto(std::string_view data, const PixelTarget& target, std::string& error) {
   error = "out of memory";
   MemoryReader reader{data};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return nullptr;
+    return false;
   }
   png_set_read_fn(png, &reader, readFromMemory);
-  PngRead read;
+  PngRead read{&target, {}};
   const bool ok = runRead(png, info, read);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok) return nullptr;
-  error.clear();
-  return std::move(read.surface);
+  if (ok) error.clear();
+  return ok;
+}
+
+SurfacePtr decodePng(std::string_view data, std::string& error) {
+  SurfacePtr surface;
+  const PixelTarget intoSurface = [&](int width, int height, int& pitch) -> std::uint8_t* {
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) return nullptr;
+    pitch = surface->pitch;
+    return static_cast<std::uint8_t*>(surface->pixels);
+  };
+  if (!decodePngInto(data, intoSurface, error)) return nullptr;
+  return surface;
 }
 
 bool writeOpaquePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error) {

@@ -4,12 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/render/ImageDecoder.h"
 
 namespace engine {
+
+// Where a decode writes its ARGB8888 rows: given the picture's size, the
+// first row and (in `pitch`) the bytes from one row to the next, or null.
+using PixelTarget = std::function<std::uint8_t*(int width, int height, int& pitch)>;
+
+// Decodes `data` into the rows `target` gives; false with libpng's reason in
+// `error` (the target's rows may then hold part of the picture).
+bool decodePngInto(std::string_view data, const PixelTarget& target, std::string& error);
 
 // The picture in `data`, or null with libpng's reason in `error`.
 SurfacePtr decodePng(std::string_view data, std::string& error);

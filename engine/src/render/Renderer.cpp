@@ -19,6 +19,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "render/FrameCache.h"
+#include "render/ImageHeader.h"
 #include "render/PngFile.h"
 #include "render/TextureLook.h"
 
@@ -220,6 +221,43 @@ Texture2D* Renderer::createDeferredTexture(const std::string& path, int width, i
   texture->serial_ = nextTextureSerial_++;
   textures_.insert(texture);
   return texture;
+}
+
+std::optional<bool> Renderer::decodeInPlace(Texture2D& texture, const std::string& bytes) {
+  if (!software_ || !pngDeclaredSize(bytes)) return std::nullopt;
+  SDL_Texture* native = nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  // The software renderer's streaming texture locks onto its own pixels.
+  const PixelTarget intoTexture = [&](int width, int height, int& rowBytes) -> std::uint8_t* {
+    native = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!native || SDL_LockTexture(native, nullptr, &pixels, &pitch) != 0) return nullptr;
+    rowBytes = pitch;
+    return static_cast<std::uint8_t*>(pixels);
+  };
+  std::string why;
+  SDL_Surface* view = nullptr;
+  if (decodePngInto(bytes, intoTexture, why)) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(native, nullptr, nullptr, &w, &h);
+    view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!view) why = SDL_GetError();
+  }
+  if (!view) {
+    WF_LOG_ERROR("render", "picture '%s' cannot be decoded: %s", texture.path_.c_str(),
+                 why.empty() ? SDL_GetError() : why.c_str());
+    if (native) SDL_DestroyTexture(native);
+    return false;
+  }
+  texture.look_ = std::make_unique<TextureLook>(*view);
+  texture.width_ = view->w;
+  texture.height_ = view->h;
+  SDL_FreeSurface(view);
+  SDL_UnlockTexture(native);
+  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(native, texture.antiAliased_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture.native_ = native;
+  return true;
 }
 
 bool Renderer::uploadInto(Texture2D& texture, SDL_Surface* surface) {

@@ -31,9 +31,11 @@ Texture2D::~Texture2D() {
 void Texture2D::loadDeferred() const {
   const std::unique_ptr<std::string> bytes = std::move(deferred_);
   if (!owner_) return;
-  SurfacePtr surface = decodeImageBytes(path_, *bytes);  // logs a failure with the file's name
   // Its picture was fixed when the texture was made; only the upload is late.
-  if (surface) owner_->uploadInto(const_cast<Texture2D&>(*this), surface.get());
+  auto& self = const_cast<Texture2D&>(*this);
+  if (owner_->decodeInPlace(self, *bytes).has_value()) return;  // done, or failed and logged
+  SurfacePtr surface = decodeImageBytes(path_, *bytes);  // logs a failure with the file's name
+  if (surface) owner_->uploadInto(self, surface.get());
 }
 
 void Texture2D::detachFromRenderer() {

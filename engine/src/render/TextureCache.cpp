@@ -57,8 +57,13 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   }
   const std::string key = keyFor(path);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-  SurfacePtr surface = decodeImageFile(path);
-  return surface ? upload(surface.get(), path, key) : nullptr;
+  // The deferred path, decoded at once: a PNG then goes straight into the
+  // texture where the device allows it.
+  Texture2D* texture = addImageDeferred(path);
+  if (!texture || texture->getNative()) return texture;
+  // Undecodable: nothing is kept, as for any picture that fails.
+  textures_.erase(key);
+  return nullptr;
 }
 
 Texture2D* TextureCache::addImageDeferred(const std::string& path) {

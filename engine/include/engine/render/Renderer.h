@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -184,6 +185,12 @@ class Renderer : public DrawContext {
   void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
   // Gives `texture` the pixels of `surface`; false (logged) when the upload fails.
   bool uploadInto(Texture2D& texture, SDL_Surface* surface);
+  // Decodes the PNG file `bytes` straight into a new native texture of
+  // `texture`, where the device lets a texture be written in place (the
+  // software renderer): no picture in between, no copy. Null when it cannot
+  // (the caller decodes into a surface and uploads); else whether it worked
+  // (a failure logged with the file's name).
+  std::optional<bool> decodeInPlace(Texture2D& texture, const std::string& bytes);
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;    // null offscreen
