@@ -51,18 +51,12 @@ Texture2D* TextureCache::upload(SDL_Surface* surface, const std::string& path, c
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
-  if (!renderer_) {
-    WF_LOG_ERROR("render", "cannot load picture '%s': no renderer", path.c_str());
-    return nullptr;
-  }
-  const std::string key = keyFor(path);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
   // The deferred path, decoded at once: a PNG then goes straight into the
   // texture where the device allows it.
   Texture2D* texture = addImageDeferred(path);
   if (!texture || texture->getNative()) return texture;
   // Undecodable: nothing is kept, as for any picture that fails.
-  textures_.erase(key);
+  textures_.erase(keyFor(path));
   return nullptr;
 }
 
