@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ClippingNode.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Layer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/LayerCompositor.h"
@@ -454,6 +456,54 @@ TEST_F(RenderTest, FramesOutsideTheirTextureAreSkipped) {
   EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("small.plist"));
 }
 
+// A sheet's picture is read when the sheet registers and decoded only when a
+// frame of it is first drawn; a picture whose data turns out undecodable then
+// logs its name and draws nothing.
+TEST_F(RenderTest, SheetPicturesDecodeWhenFirstDrawn) {
+  writeSolid("late.png", 16, 16, kRed);
+  writeSolid("damaged.png", 16, 16, kGreen);
+  {
+    // Break the pixel data but not the chunk layout: only decoding can tell.
+    std::fstream f(root_ / "damaged.png", std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    f.seekp(static_cast<std::streamoff>(idat + 6));
+    f.write("\xff\xff\xff\xff", 4);
+  }
+  for (const char* name : {"late", "damaged"}) {
+    std::ofstream(root_ / (std::string(name) + ".plist"))
+        << R"(<plist version="1.0"><dict><key>frames</key><dict><key>)" << name
+        << R"(_frame.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict></dict>
+      <key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>)" << name
+        << R"(.png</string></dict></dict></plist>)";
+  }
+  std::vector<std::string> errors;
+  log::setSink([&](LogLevel level, const std::string&, const std::string& text) {
+    if (level == LogLevel::Error) errors.push_back(text);
+  });
+  auto* cache = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(cache->addSpriteFramesWithFile("late.plist"));
+  ASSERT_TRUE(cache->addSpriteFramesWithFile("damaged.plist"));
+  EXPECT_TRUE(errors.empty());
+  Sprite* late = Sprite::createWithSpriteFrameName("late_frame.png");
+  Sprite* damaged = Sprite::createWithSpriteFrameName("damaged_frame.png");
+  ASSERT_NE(late, nullptr);
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_EQ(late->getContentSize(), Size(16, 16)) << "the size comes from the file's header";
+  late->setPosition(100, 100);
+  damaged->setPosition(200, 100);
+  scene()->addChild(late);
+  scene()->addChild(damaged);
+  draw();
+  EXPECT_TRUE(near(at(100, 100), kRed));
+  EXPECT_TRUE(near(at(200, 100), Color4B::BLACK));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("damaged.png"), std::string::npos) << errors[0];
+  draw();
+  EXPECT_EQ(errors.size(), 1u) << "a failed picture is tried once";
+}
+
 // ----------------------------------------------------------- the caches ----
 
 TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
@@ -489,6 +539,40 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
     EXPECT_EQ(Sprite::create(file), nullptr);
   }
   EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+// The game's own decoder gives SDL_image's pixels for every picture the game
+// ships (RGB and RGBA PNG, JPEG), in the layout textures take.
+TEST_F(RenderTest, DecoderMatchesSdlImageOnEveryShippedPicture) {
+  FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
+  int pictures = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(WF_TEST_RES_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".png" && ext != ".jpg") continue;
+    const std::string name = fs::relative(entry.path(), WF_TEST_RES_DIR).string();
+    SCOPED_TRACE(name);
+    const SurfacePtr ours = decodeImageFile(name);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(ours->format->format, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    for (int y = 0; y < ours->h; ++y) {
+      const auto* a = static_cast<const std::uint8_t*>(ours->pixels) + y * ours->pitch;
+      const auto* b = static_cast<const std::uint8_t*>(theirs->pixels) + y * theirs->pitch;
+      if (std::memcmp(a, b, static_cast<std::size_t>(ours->w) * 4) != 0) {
+        ADD_FAILURE() << "row " << y << " differs";
+        break;
+      }
+    }
+    SDL_FreeSurface(theirs);
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 100);
 }
 
 TEST_F(RenderTest, PicturesAreCachedByFile) {
