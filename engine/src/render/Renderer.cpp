@@ -20,6 +20,7 @@
 #include "engine/scene/Node.h"
 #include "render/FrameCache.h"
 #include "render/TextureLook.h"
+#include "render/TintedCopies.h"
 
 namespace engine {
 
@@ -139,6 +140,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surf
     : renderer_(renderer), window_(window), surface_(surface), scratch_(std::make_unique<Scratch>()) {
   liveRenderers().push_back(this);
   layers_ = std::make_unique<LayerCompositor>(*this);
+  tinted_ = std::make_unique<TintedCopies>(renderer);
   frameCache_ = std::make_unique<FrameCache>();
   textureCache_ = std::make_unique<TextureCache>(this);
   spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
@@ -176,6 +178,7 @@ Renderer::~Renderer() {
   textureCache_.reset();
   layers_.reset();
   frameCache_.reset();
+  tinted_.reset();
   // Textures still held by nodes outlive us as empty shells.
   for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
     texture->detachFromRenderer();
@@ -183,6 +186,11 @@ Renderer::~Renderer() {
   textures_.clear();
   SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Renderer::forgetTexture(Texture2D* texture) {
+  textures_.erase(texture);
+  if (tinted_) tinted_->forget(texture);
 }
 
 Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path) {
@@ -610,6 +618,16 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     return true;
   }
   const bool opaque = look.opaque && tint.a == 255;
+  const bool unscaled = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+  if (tint.a == 255 && (tint.r & tint.g & tint.b) != 255 && unscaled) {
+    // A steady colour tint (a label's text colour) is worked into a copy once.
+    if (SDL_Texture* tinted = tinted_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, tint)) {
+      SDL_SetTextureBlendMode(tinted, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      ++stats_.copies;
+      SDL_RenderCopyF(renderer_, tinted, &src, &dst);
+      return true;
+    }
+  }
   if (repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) return true;
   if (!opaque) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);

@@ -30,6 +30,7 @@ namespace engine {
 
 class FrameCache;
 class LayerCompositor;
+class TintedCopies;
 class Node;
 class SpriteFrameCache;
 class Texture2D;
@@ -202,7 +203,7 @@ class Renderer : public DrawContext {
   bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);
   // What shapes the picture besides its commands.
   std::uint64_t frameSeed() const;
-  void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
+  void forgetTexture(Texture2D* texture);
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;    // null offscreen
@@ -242,6 +243,7 @@ class Renderer : public DrawContext {
   std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<LayerCompositor> layers_;
+  std::unique_ptr<TintedCopies> tinted_;
   std::unique_ptr<FrameCache> frameCache_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
