@@ -52,6 +52,7 @@ RefPtr<Texture2D> Renderer::createCanvas(int width, int height, bool opaque, con
 
 bool Renderer::beginCanvas(Texture2D& canvas, int left, int top) {
   if (!inFrame_ || canvas_ || layers_->getDepth() > 0 || canvas.getOwner() != this || !canvas.getNative()) return false;
+  settle();  // held-back drawing belongs to the frame's target
   if (SDL_SetRenderTarget(renderer_, canvas.getNative()) != 0) {
     WF_LOG_WARN("render", "cannot draw into canvas '%s': %s", canvas.getPath().c_str(), SDL_GetError());
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -110,6 +111,11 @@ void Renderer::drawCanvas(const Texture2D& canvas, int left, int top) {
     return;
   }
   const bool opaque = canvas.look_ && canvas.look_->region(0, 0, w, h).opaque;
+  if (opaque) {
+    cover(x0, y0, x1, y1);
+  } else {
+    settle();
+  }
   SDL_SetTextureColorMod(native, 255, 255, 255);
   SDL_SetTextureAlphaMod(native, 255);
   SDL_SetTextureBlendMode(native, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -50,6 +50,7 @@ class Renderer : public DrawContext {
     std::size_t snapshots = 0;   // snapshots of the target taken for later frames
     std::size_t canvases = 0;    // cached pictures (canvases) copied
     std::size_t redrawn = 0;     // canvases drawn afresh
+    std::size_t covered = 0;     // the clear and fills not drawn: an opaque copy covered them
   };
 
   // SDL's accelerated renderer for `window` when there is one, else the
@@ -194,7 +195,7 @@ class Renderer : public DrawContext {
   bool reachesTargetUpright(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
   // Re-applies the scissor to the SDL target (after a target switch too).
-  void applyClip();
+  void applyClip() const;
   int blendFor(BlendMode blend) const;
   // Sets the tint and SDL blend mode of `texture` where they differ from the last ones set.
   void setTextureState(const Texture2D& texture, const Color4B& tint, int blend);
@@ -231,6 +232,25 @@ class Renderer : public DrawContext {
   Vec2 canvasShift_;
   std::vector<ClipRect> frameClips_;
   CachePass framePass_ = CachePass::Off;
+  // The frame's clear and one full-alpha fill are held back until something
+  // else draws: an opaque copy that covers them makes them unnecessary (the
+  // scroll view's background under a map's cached tiles).
+  struct Held {
+    bool clear = false, fill = false;
+    ClipRect rect;  // the fill, clipped
+    Color4B colour;
+  };
+  mutable Held held_;
+  // Draws what is held back; before any other drawing or reading.
+  void settle() const {
+    if (held_.clear || held_.fill) drawHeld();
+  }
+  void drawHeld() const;
+  // An opaque copy is about to cover x0..x1 x y0..y1 (target pixels, clipped):
+  // what it covers is dropped, the rest drawn.
+  void cover(int x0, int y0, int x1, int y1);
+  // Holds back an opaque fill of `rect` (target pixels); false when it must be drawn now.
+  bool holdFill(const SDL_FRect& rect, const Color4B& colour);
   Color4B clear_;
   std::uint64_t nextTextureSerial_ = 1;
   // The picture and tint of the quad being drawn when it may take a fast path.
