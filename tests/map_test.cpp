@@ -877,6 +877,8 @@ TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
       tiles->setCached(true);
       const std::vector<std::uint32_t> cached = draw();
       EXPECT_EQ(renderer->getFrameStats().canvases, window.cached ? 1u : 0u) << when;
+      // The frame's clear and the scroll view's background lie under the opaque tiles.
+      EXPECT_EQ(renderer->getFrameStats().covered, window.cached ? 2u : 0u) << when;
       redrawn += renderer->getFrameStats().redrawn;
       ASSERT_EQ(byTile.size(), cached.size());
       std::size_t differ = 0;

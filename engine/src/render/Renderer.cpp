@@ -943,6 +943,7 @@ void Renderer::drawHeld() const {
 }
 
 void Renderer::cover(int x0, int y0, int x1, int y1) {
+  if (canvas_) return;  // what is held belongs to the frame's target
   if (held_.clear && x0 <= 0 && y0 <= 0 && x1 >= outputWidth_ && y1 >= outputHeight_) {
     held_.clear = false;
     ++stats_.covered;

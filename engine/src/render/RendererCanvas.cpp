@@ -52,7 +52,6 @@ RefPtr<Texture2D> Renderer::createCanvas(int width, int height, bool opaque, con
 
 bool Renderer::beginCanvas(Texture2D& canvas, int left, int top) {
   if (!inFrame_ || canvas_ || layers_->getDepth() > 0 || canvas.getOwner() != this || !canvas.getNative()) return false;
-  settle();  // held-back drawing belongs to the frame's target
   if (SDL_SetRenderTarget(renderer_, canvas.getNative()) != 0) {
     WF_LOG_WARN("render", "cannot draw into canvas '%s': %s", canvas.getPath().c_str(), SDL_GetError());
     SDL_SetRenderTarget(renderer_, nullptr);

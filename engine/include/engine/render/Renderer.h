@@ -241,9 +241,10 @@ class Renderer : public DrawContext {
     Color4B colour;
   };
   mutable Held held_;
-  // Draws what is held back; before any other drawing or reading.
+  // Draws what is held back; before any other drawing or reading of the
+  // frame's target (drawing into a canvas leaves it held).
   void settle() const {
-    if (held_.clear || held_.fill) drawHeld();
+    if ((held_.clear || held_.fill) && !canvas_) drawHeld();
   }
   void drawHeld() const;
   // An opaque copy is about to cover x0..x1 x y0..y1 (target pixels, clipped):
