@@ -20,6 +20,7 @@
 #include "engine/scene/Node.h"
 #include "render/FrameCache.h"
 #include "render/TextureLook.h"
+#include "render/ScaledCopies.h"
 #include "render/TintedCopies.h"
 
 namespace engine {
@@ -141,6 +142,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surf
   liveRenderers().push_back(this);
   layers_ = std::make_unique<LayerCompositor>(*this);
   tinted_ = std::make_unique<TintedCopies>(renderer);
+  scaled_ = std::make_unique<ScaledCopies>(renderer);
   frameCache_ = std::make_unique<FrameCache>();
   textureCache_ = std::make_unique<TextureCache>(this);
   spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
@@ -179,6 +181,7 @@ Renderer::~Renderer() {
   layers_.reset();
   frameCache_.reset();
   tinted_.reset();
+  scaled_.reset();
   // Textures still held by nodes outlive us as empty shells.
   for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
     texture->detachFromRenderer();
@@ -191,6 +194,7 @@ Renderer::~Renderer() {
 void Renderer::forgetTexture(Texture2D* texture) {
   textures_.erase(texture);
   if (tinted_) tinted_->forget(texture);
+  if (scaled_) scaled_->forget(texture);
 }
 
 Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path) {
@@ -647,6 +651,26 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     }
   }
   if (repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) return true;
+  if (!unscaled && lookOf_.texture->isAntiAliased()) {
+    // Scaled the same way frame after frame: SDL's stretch is kept. Only a
+    // copy wholly inside the scissor (SDL shrinks a clipped one's source).
+    ClipRect area{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty()) area = clips_.back();
+    const bool inside = dst.x >= static_cast<float>(area.x) && dst.y >= static_cast<float>(area.y) &&
+                        dst.x + dst.w <= static_cast<float>(area.x + area.w) &&
+                        dst.y + dst.h <= static_cast<float>(area.y + area.h);
+    SDL_Texture* scaled = inside ? scaled_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, src.x, src.y, src.w,
+                                                   src.h, static_cast<int>(dst.w), static_cast<int>(dst.h))
+                                 : nullptr;
+    if (scaled) {
+      SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(scaled, tint.a);
+      SDL_SetTextureBlendMode(scaled, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      ++stats_.copies;
+      SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
+      return true;
+    }
+  }
   if (!opaque) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   ++stats_.copies;

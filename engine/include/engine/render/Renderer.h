@@ -30,6 +30,7 @@ namespace engine {
 
 class FrameCache;
 class LayerCompositor;
+class ScaledCopies;
 class TintedCopies;
 class Node;
 class SpriteFrameCache;
@@ -265,6 +266,7 @@ class Renderer : public DrawContext {
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<LayerCompositor> layers_;
   std::unique_ptr<TintedCopies> tinted_;
+  std::unique_ptr<ScaledCopies> scaled_;
   std::unique_ptr<FrameCache> frameCache_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
