@@ -231,6 +231,7 @@ void frameOf(benchmark::State& state, const std::string& screen, const std::func
   count("cached_fills", cachedStats.solids);
   count("culled", fullStats.culled);
   count("canvases", fullStats.canvases);
+  count("covered", fullStats.covered);
   // Cached pictures drawn afresh over all timed frames.
   count("redrawn", redrawn);
 }

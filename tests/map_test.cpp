@@ -877,6 +877,8 @@ TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
       tiles->setCached(true);
       const std::vector<std::uint32_t> cached = draw();
       EXPECT_EQ(renderer->getFrameStats().canvases, window.cached ? 1u : 0u) << when;
+      // The frame's clear and the scroll view's background lie under the opaque tiles.
+      EXPECT_EQ(renderer->getFrameStats().covered, window.cached ? 2u : 0u) << when;
       redrawn += renderer->getFrameStats().redrawn;
       ASSERT_EQ(byTile.size(), cached.size());
       std::size_t differ = 0;
@@ -889,15 +891,24 @@ TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
       expectSame("at " + std::to_string(x));
     }
     // Every fast path against the plain one: the top bar's stretched middles
-    // drawn as repeats, the opaque copies, the cached tiles.
+    // drawn as repeats, the opaque copies and the cached tiles give the same
+    // pixels; the labels' pre-tinted copies blend within 2 of 255 of the
+    // modulated ones.
     renderer->setFastPaths(false);
     const std::vector<std::uint32_t> plain = draw();
     renderer->setFastPaths(true);
     const std::vector<std::uint32_t> fast = draw();
     ASSERT_EQ(plain.size(), fast.size());
+    int worst = 0;
     std::size_t differ = 0;
-    for (std::size_t i = 0; i < plain.size(); ++i) differ += plain[i] != fast[i];
-    EXPECT_EQ(differ, 0u) << "fast and plain pixels differ";
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      differ += plain[i] != fast[i];
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(static_cast<int>((plain[i] >> shift) & 0xffu) -
+                                         static_cast<int>((fast[i] >> shift) & 0xffu)));
+    }
+    EXPECT_LE(worst, 2) << differ << " pixels differ";
+    EXPECT_LT(differ, plain.size() / 50) << "only text pixels may differ";
     harness_->down(700, 300);
     for (int i = 1; i <= 6; ++i) {
       harness_->move(700.0f - 23.7f * static_cast<float>(i), 300.0f + 0.3f * static_cast<float>(i));

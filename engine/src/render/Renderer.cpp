@@ -22,6 +22,8 @@
 #include "render/ImageHeader.h"
 #include "render/PngFile.h"
 #include "render/TextureLook.h"
+#include "render/ScaledCopies.h"
+#include "render/TintedCopies.h"
 
 namespace engine {
 
@@ -151,6 +153,8 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surf
     : renderer_(renderer), window_(window), surface_(surface), scratch_(std::make_unique<Scratch>()) {
   liveRenderers().push_back(this);
   layers_ = std::make_unique<LayerCompositor>(*this);
+  tinted_ = std::make_unique<TintedCopies>(renderer);
+  scaled_ = std::make_unique<ScaledCopies>(renderer);
   frameCache_ = std::make_unique<FrameCache>();
   textureCache_ = std::make_unique<TextureCache>(this);
   spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
@@ -185,6 +189,8 @@ Renderer::~Renderer() {
   textureCache_.reset();
   layers_.reset();
   frameCache_.reset();
+  tinted_.reset();
+  scaled_.reset();
   // Textures still held by nodes outlive us as empty shells.
   for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
     texture->detachFromRenderer();
@@ -192,6 +198,12 @@ Renderer::~Renderer() {
   textures_.clear();
   SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Renderer::forgetTexture(Texture2D* texture) {
+  textures_.erase(texture);
+  if (tinted_) tinted_->forget(texture);
+  if (scaled_) scaled_->forget(texture);
 }
 
 Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path) {
@@ -350,8 +362,10 @@ void Renderer::beginFrame(const Color4B& clear) {
   resetTextDrawCount();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
+  held_ = {};
+  // Held back: a picture that covers the target makes clearing it unnecessary.
+  held_.clear = true;
+  if (!fastPaths_) settle();
   inFrame_ = true;
 }
 
@@ -372,6 +386,7 @@ std::uint64_t Renderer::frameSeed() const {
 
 void Renderer::snapshotIfDue() {
   if (!frameCache_->wantsSnapshotNow()) return;
+  settle();  // the held-back clear and fills belong in the picture kept
   frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
   ++stats_.snapshots;
 }
@@ -405,6 +420,7 @@ void Renderer::drawScene(Node* root) {
     }
     cachePass_ = CachePass::Draw;
     frameCache_->startPass(seed);
+    settle();
     frameCache_->drawSnapshot(renderer_);
   }
   // Nodes hand design-space geometry to the primitives, which map it.
@@ -420,6 +436,7 @@ void Renderer::drawScene(Node* root) {
 
 void Renderer::paintBars() {
   if (fit_.barHeight <= 0.0f || layers_->getDepth() > 0) return;
+  settle();
   // Whole rows, so no design row peeks through a half-covered one.
   const int bar = static_cast<int>(std::ceil(fit_.barHeight));
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -438,6 +455,7 @@ void Renderer::endFrame() {
     clips_.clear();
     applyClip();
   }
+  settle();
   if (window_) {
     SDL_RenderPresent(renderer_);
   } else {
@@ -447,6 +465,7 @@ void Renderer::endFrame() {
 }
 
 std::vector<std::uint32_t> Renderer::readPixels() const {
+  settle();
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_));
   if (pixels.empty() ||
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), outputWidth_ * 4) != 0) {
@@ -458,6 +477,7 @@ std::vector<std::uint32_t> Renderer::readPixels() const {
 
 Color4B Renderer::readPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= outputWidth_ || y >= outputHeight_) return Color4B::TRANSPARENT;
+  settle();
   std::uint32_t pixel = 0;
   const SDL_Rect one{x, y, 1, 1};
   if (SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return Color4B::TRANSPARENT;
@@ -509,7 +529,7 @@ int Renderer::blendFor(BlendMode blend) const {
   return SDL_BLENDMODE_BLEND;
 }
 
-void Renderer::applyClip() {
+void Renderer::applyClip() const {
   if (clips_.empty() || clippedAway()) {
     SDL_RenderSetClipRect(renderer_, nullptr);  // nothing is drawn while clipped away
     return;
@@ -654,6 +674,16 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
   if (!lookOf_.texture || !lookOf_.texture->look_ || layers_->getDepth() != 0) return false;
   const TextureLook::Region& look = lookOf_.texture->look_->region(src.x, src.y, src.w, src.h);
   const Color4B& tint = lookOf_.tint;
+  const bool opaque = look.opaque && tint.a == 255;
+  if (opaque && !look.uniform) {
+    ClipRect area{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty()) area = clips_.back();
+    cover(std::max(static_cast<int>(dst.x), area.x), std::max(static_cast<int>(dst.y), area.y),
+          std::min(static_cast<int>(dst.x + dst.w), area.x + area.w),
+          std::min(static_cast<int>(dst.y + dst.h), area.y + area.h));
+  } else {
+    settle();
+  }
   if (look.uniform) {
     // A flat colour stretched is a fill of that colour, tinted as SDL tints texels.
     const auto channel = [](std::uint32_t colour, int shift, std::uint8_t mod) {
@@ -671,10 +701,39 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
   }
-  const bool opaque = look.opaque && tint.a == 255;
+  const bool unscaled = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+  if (tint.a == 255 && (tint.r & tint.g & tint.b) != 255 && unscaled) {
+    // A steady colour tint (a label's text colour) is worked into a copy once.
+    if (SDL_Texture* tinted = tinted_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, tint)) {
+      SDL_SetTextureBlendMode(tinted, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      ++stats_.copies;
+      SDL_RenderCopyF(renderer_, tinted, &src, &dst);
+      return true;
+    }
+  }
   if ((look.sameAlongX || look.sameAlongY) &&
       repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) {
     return true;
+  }
+  if (!unscaled && lookOf_.texture->isAntiAliased()) {
+    // Scaled the same way frame after frame: SDL's stretch is kept. Only a
+    // copy wholly inside the scissor (SDL shrinks a clipped one's source).
+    ClipRect area{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty()) area = clips_.back();
+    const bool inside = dst.x >= static_cast<float>(area.x) && dst.y >= static_cast<float>(area.y) &&
+                        dst.x + dst.w <= static_cast<float>(area.x + area.w) &&
+                        dst.y + dst.h <= static_cast<float>(area.y + area.h);
+    SDL_Texture* scaled = inside ? scaled_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, src.x, src.y, src.w,
+                                                   src.h, static_cast<int>(dst.w), static_cast<int>(dst.h))
+                                 : nullptr;
+    if (scaled) {
+      SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(scaled, tint.a);
+      SDL_SetTextureBlendMode(scaled, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      ++stats_.copies;
+      SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
+      return true;
+    }
   }
   if (!opaque) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -827,6 +886,7 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
     turn = 0.0;
     flip = mirrored ? SDL_FLIP_HORIZONTAL : (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
   }
+  settle();
   ++stats_.copies;
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
@@ -846,12 +906,14 @@ void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Place
     return;
   }
   if (drawRegionFast(texture, src, dst)) return;
+  settle();
   ++stats_.copies;
   SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
 void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                                     int textureH) {
+  settle();
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
@@ -876,10 +938,8 @@ void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, co
 }
 
 void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode blend) {
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   // Full alpha blends to the colour itself: the unblended fill is the same picture.
   const bool opaque = fastPaths_ && blend == BlendMode::Alpha && color.a == 255;
-  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
   const bool axisAligned = (std::fabs(where.ex.y) < 1e-4f && std::fabs(where.ey.x) < 1e-4f) ||
                            (std::fabs(where.ex.x) < 1e-4f && std::fabs(where.ey.y) < 1e-4f);
   if (axisAligned) {
@@ -887,9 +947,16 @@ void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode
     const float x0 = std::min(where.origin.x, far.x), y0 = std::min(where.origin.y, far.y);
     const SDL_FRect rect = snapToPixels({x0, y0, std::fabs(far.x - where.origin.x), std::fabs(far.y - where.origin.y)});
     ++stats_.solids;
+    if (opaque && holdFill(rect, color)) return;
+    settle();
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
+  settle();
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
   const SDL_Color c = toSdl(color);
   const SDL_Vertex vertices[4] = {
       {toSdl(where.origin), c, {0, 0}},
@@ -933,6 +1000,7 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
       return;
     }
   }
+  settle();
   SDL_Texture* native = nullptr;
   if (texture) {
     native = texture->getNative();
@@ -953,15 +1021,65 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
                      static_cast<int>(indexCount));
 }
 
+// ---- held-back fills ----
+
+void Renderer::drawHeld() const {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (held_.clear) {
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+  }
+  if (held_.fill) {
+    const SDL_Rect rect{held_.rect.x, held_.rect.y, held_.rect.w, held_.rect.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, held_.colour.r, held_.colour.g, held_.colour.b, held_.colour.a);
+    SDL_RenderFillRect(renderer_, &rect);
+  }
+  held_ = {};
+  applyClip();
+}
+
+void Renderer::cover(int x0, int y0, int x1, int y1) {
+  if (canvas_) return;  // what is held belongs to the frame's target
+  if (held_.clear && x0 <= 0 && y0 <= 0 && x1 >= outputWidth_ && y1 >= outputHeight_) {
+    held_.clear = false;
+    ++stats_.covered;
+  }
+  const ClipRect& f = held_.rect;
+  if (held_.fill && x0 <= f.x && y0 <= f.y && x1 >= f.x + f.w && y1 >= f.y + f.h) {
+    held_.fill = false;
+    ++stats_.covered;
+  }
+  settle();
+}
+
+bool Renderer::holdFill(const SDL_FRect& rect, const Color4B& colour) {
+  // Only on the screen itself, drawing the frame's own commands.
+  if (!fastPaths_ || canvas_ || layers_->getDepth() != 0 || clippedAway()) return false;
+  ClipRect area{0, 0, outputWidth_, outputHeight_};
+  if (!clips_.empty()) area = clips_.back();
+  const int x0 = std::max(static_cast<int>(rect.x), area.x), y0 = std::max(static_cast<int>(rect.y), area.y);
+  const int x1 = std::min(static_cast<int>(rect.x + rect.w), area.x + area.w);
+  const int y1 = std::min(static_cast<int>(rect.y + rect.h), area.y + area.h);
+  if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
+  cover(x0, y0, x1, y1);  // a fill covers what is held below it as a copy does
+  held_.fill = true;
+  held_.rect = {x0, y0, x1 - x0, y1 - y0};
+  held_.colour = colour;
+  return true;
+}
+
 // ---- layers ----
 
 void Renderer::beginLayer() {
   if (cacheNote(static_cast<int>(FrameCache::Kind::BeginLayer), nullptr, 0, 0.0)) return;
+  settle();
   layers_->begin();
 }
 
 int Renderer::endLayerAsMask() {
   if (cacheNote(static_cast<int>(FrameCache::Kind::EndAsMask), nullptr, 0, 0.0)) return -1;
+  settle();
   return layers_->endAsMask();
 }
 
@@ -973,6 +1091,7 @@ void Renderer::endLayerMasked(int mask, bool inverted, float alphaThreshold) {
     words.add(alphaThreshold);
     if (cacheNote(static_cast<int>(FrameCache::Kind::EndMasked), words.at, words.count, 0.0)) return;
   }
+  settle();
   layers_->endMasked(mask, inverted, alphaThreshold);
   ++stats_.layers;
 }

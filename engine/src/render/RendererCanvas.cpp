@@ -110,6 +110,11 @@ void Renderer::drawCanvas(const Texture2D& canvas, int left, int top) {
     return;
   }
   const bool opaque = canvas.look_ && canvas.look_->region(0, 0, w, h).opaque;
+  if (opaque) {
+    cover(x0, y0, x1, y1);
+  } else {
+    settle();
+  }
   SDL_SetTextureColorMod(native, 255, 255, 255);
   SDL_SetTextureAlphaMod(native, 255);
   SDL_SetTextureBlendMode(native, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -30,6 +30,11 @@ class TextureLook {
   // or else taken as translucent everywhere.
   TextureLook(int width, int height, bool opaque);
 
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The texels (ARGB8888 rows) where they are kept, else null.
+  const std::uint32_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+
   // The region x, y, w, h in texels (clamped to the picture).
   const Region& region(int x, int y, int w, int h) const;
 

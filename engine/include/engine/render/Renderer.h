@@ -31,6 +31,8 @@ namespace engine {
 
 class FrameCache;
 class LayerCompositor;
+class ScaledCopies;
+class TintedCopies;
 class Node;
 class SpriteFrameCache;
 class Texture2D;
@@ -50,6 +52,7 @@ class Renderer : public DrawContext {
     std::size_t snapshots = 0;   // snapshots of the target taken for later frames
     std::size_t canvases = 0;    // cached pictures (canvases) copied
     std::size_t redrawn = 0;     // canvases drawn afresh
+    std::size_t covered = 0;     // the clear and fills not drawn: an opaque copy covered them
   };
 
   // SDL's accelerated renderer for `window` when there is one, else the
@@ -198,7 +201,7 @@ class Renderer : public DrawContext {
   bool reachesTargetUpright(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
   // Re-applies the scissor to the SDL target (after a target switch too).
-  void applyClip();
+  void applyClip() const;
   int blendFor(BlendMode blend) const;
   // Sets the tint and SDL blend mode of `texture` where they differ from the last ones set.
   void setTextureState(const Texture2D& texture, const Color4B& tint, int blend);
@@ -209,7 +212,7 @@ class Renderer : public DrawContext {
   void snapshotIfDue();
   // What shapes the picture besides its commands.
   std::uint64_t frameSeed() const;
-  void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
+  void forgetTexture(Texture2D* texture);
   // Gives `texture` the pixels of `surface`; false (logged) when the upload fails.
   bool uploadInto(Texture2D& texture, SDL_Surface* surface);
   // Decodes the PNG file `bytes` straight into a new native texture of
@@ -245,6 +248,26 @@ class Renderer : public DrawContext {
   Vec2 canvasShift_;
   std::vector<ClipRect> frameClips_;
   CachePass framePass_ = CachePass::Off;
+  // The frame's clear and one full-alpha fill are held back until something
+  // else draws: an opaque copy that covers them makes them unnecessary (the
+  // scroll view's background under a map's cached tiles).
+  struct Held {
+    bool clear = false, fill = false;
+    ClipRect rect;  // the fill, clipped
+    Color4B colour;
+  };
+  mutable Held held_;
+  // Draws what is held back; before any other drawing or reading of the
+  // frame's target (drawing into a canvas leaves it held).
+  void settle() const {
+    if ((held_.clear || held_.fill) && !canvas_) drawHeld();
+  }
+  void drawHeld() const;
+  // An opaque copy is about to cover x0..x1 x y0..y1 (target pixels, clipped):
+  // what it covers is dropped, the rest drawn.
+  void cover(int x0, int y0, int x1, int y1);
+  // Holds back an opaque fill of `rect` (target pixels); false when it must be drawn now.
+  bool holdFill(const SDL_FRect& rect, const Color4B& colour);
   Color4B clear_;
   std::uint64_t nextTextureSerial_ = 1;
   // The picture and tint of the quad being drawn when it may take a fast path.
@@ -257,6 +280,8 @@ class Renderer : public DrawContext {
   std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<LayerCompositor> layers_;
+  std::unique_ptr<TintedCopies> tinted_;
+  std::unique_ptr<ScaledCopies> scaled_;
   std::unique_ptr<FrameCache> frameCache_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
