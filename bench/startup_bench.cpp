@@ -4,7 +4,11 @@
 // process that initialises SDL the same way, draws one frame and exits.
 // Both sides are timed by the processor time the child used, read from wait4,
 // so a loaded machine's neighbours do not count; wall time is printed beside
-// it (the window's wall time includes the display server's answers).
+// it (the window's wall time includes the display server's answers, and a
+// first start's the file system's syncs of the settings file it writes). The
+// game is timed on a first start (first_start:1) and on a later one (0). A
+// window opens its sound device after its first frame, so a one-frame run
+// ends before it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -106,12 +110,23 @@ bool runChild(const std::vector<std::string>& args, double& cpuSeconds, double& 
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Every run starts from the same state: no settings file, so no remembered
-// window and a fresh profile (the daily reward dialog opens over the title).
-void timeChild(benchmark::State& state, const std::vector<std::string>& args, const std::string& settings = "") {
+// With `settings`, every run starts from the same state: with `fresh`, no
+// settings file (a first start: the window is measured and kept, a fresh
+// profile is saved), else the file one earlier untimed run left (a later
+// start). Either way the daily reward dialog opens over the title.
+void timeChild(benchmark::State& state, const std::vector<std::string>& args, const std::string& settings = "",
+               bool fresh = true) {
   double wall = 0;
+  if (!settings.empty()) {
+    std::remove(settings.c_str());
+    double cpu = 0, w = 0;
+    if (!fresh && !runChild(args, cpu, w)) {
+      state.SkipWithError(("could not run " + args.front()).c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
-    if (!settings.empty()) std::remove(settings.c_str());
+    if (!settings.empty() && fresh) std::remove(settings.c_str());
     double cpu = 0, w = 0;
     if (!runChild(args, cpu, w)) {
       state.SkipWithError(("could not run " + args.front()).c_str());
@@ -138,16 +153,17 @@ std::string settingsPath(const char* kind) {
 
 void BM_StartupBareSdlFrame(benchmark::State& state) { timeChild(state, {selfPath, kBaselineFlag}); }
 
+// Arg 1: a first start (no settings file); 0: a later one.
 void BM_StartupFirstTitleFrame(benchmark::State& state) {
   const std::string settings = settingsPath("headless");
-  timeChild(state, gameArgs(settings, true), settings);
+  timeChild(state, gameArgs(settings, true), settings, state.range(0) == 1);
 }
 
 void BM_StartupWindowBareSdlFrame(benchmark::State& state) { timeChild(state, {selfPath, kWindowBaselineFlag}); }
 
 void BM_StartupWindowFirstTitleFrame(benchmark::State& state) {
   const std::string settings = settingsPath("window");
-  timeChild(state, gameArgs(settings, false), settings);
+  timeChild(state, gameArgs(settings, false), settings, state.range(0) == 1);
 }
 
 }  // namespace
@@ -161,12 +177,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_StartupBareSdlFrame", BM_StartupBareSdlFrame)
       ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
   benchmark::RegisterBenchmark("BM_StartupFirstTitleFrame", BM_StartupFirstTitleFrame)
-      ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.5);
+      ->ArgName("first_start")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.5);
   if (haveDisplay()) {
     benchmark::RegisterBenchmark("BM_StartupWindowBareSdlFrame", BM_StartupWindowBareSdlFrame)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
     benchmark::RegisterBenchmark("BM_StartupWindowFirstTitleFrame", BM_StartupWindowFirstTitleFrame)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        ->ArgName("first_start")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

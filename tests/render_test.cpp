@@ -542,19 +542,41 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
 }
 
 // The game's own decoder gives SDL_image's pixels for every picture the game
-// ships (RGB and RGBA PNG, JPEG), in the layout textures take.
-TEST_F(RenderTest, DecoderMatchesSdlImageOnEveryShippedPicture) {
-  FileUtils::getInstance()->setResourceRoot(WF_TEST_RES_DIR);
-  int pictures = 0;
+// ships (RGB and RGBA PNG, JPEG), in the layout textures take, and for noisy
+// pictures libpng writes with every row filter (the quick path unfilters them).
+TEST_F(RenderTest, DecoderMatchesSdlImage) {
+  std::uint32_t seed = 12345;
+  const auto noise = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  std::vector<fs::path> pictures;
+  for (const auto& [name, format] : {std::pair{"noise_rgba.png", SDL_PIXELFORMAT_ABGR8888},
+                                     std::pair{"noise_rgb.png", SDL_PIXELFORMAT_RGB24}}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 61, 37, 32, format);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+      // Smooth runs between noisy ones, so every filter wins some rows.
+      for (int x = 0; x < s->w * s->format->BytesPerPixel; ++x)
+        row[x] = y % 3 == 0 ? noise() : static_cast<std::uint8_t>(x * 3 + y);
+    }
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / name).string().c_str()), 0);
+    SDL_FreeSurface(s);
+    pictures.push_back(root_ / name);
+  }
   for (const auto& entry : fs::recursive_directory_iterator(WF_TEST_RES_DIR)) {
     const std::string ext = entry.path().extension().string();
-    if (ext != ".png" && ext != ".jpg") continue;
-    const std::string name = fs::relative(entry.path(), WF_TEST_RES_DIR).string();
-    SCOPED_TRACE(name);
-    const SurfacePtr ours = decodeImageFile(name);
+    if (ext == ".png" || ext == ".jpg") pictures.push_back(entry.path());
+  }
+  EXPECT_GT(pictures.size(), 100u);
+  for (const fs::path& path : pictures) {
+    SCOPED_TRACE(path.string());
+    FileUtils::getInstance()->setResourceRoot(path.parent_path().string());
+    const SurfacePtr ours = decodeImageFile(path.filename().string());
     ASSERT_NE(ours, nullptr);
     ASSERT_EQ(ours->format->format, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -570,9 +592,8 @@ TEST_F(RenderTest, DecoderMatchesSdlImageOnEveryShippedPicture) {
       }
     }
     SDL_FreeSurface(theirs);
-    ++pictures;
   }
-  EXPECT_GT(pictures, 100);
+  FileUtils::getInstance()->setResourceRoot(root_.string());
 }
 
 TEST_F(RenderTest, PicturesAreCachedByFile) {

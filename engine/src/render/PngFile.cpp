@@ -2,12 +2,15 @@
 // frame, reading from memory and writing through stdio.
 #include "render/PngFile.h"
 
+#include "render/PngFast.h"
+
 #include <SDL.h>
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,43 +35,6 @@ void onError(png_structp png, png_const_charp message) {
 }
 
 void onWarning(png_structp, png_const_charp) {}
-
-// R, G, B, A bytes to ARGB8888 pixels, in place; four pixels a step in the
-// compiler's vector type, so it runs as a few wide instructions.
-void toArgbFromRgba(std::uint8_t* row, png_uint_32 width) {
-  using Quad = std::uint32_t __attribute__((vector_size(16)));
-  const auto swap = [](auto p) {
-    if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-      // Loaded as 0xAABBGGRR: swap the outer colour bytes.
-      return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-    } else {
-      // Loaded as 0xRRGGBBAA.
-      return (p >> 8) | (p << 24);
-    }
-  };
-  png_uint_32 x = 0;
-  for (; x + 4 <= width; x += 4) {
-    Quad q;
-    std::memcpy(&q, row + 4 * x, sizeof q);
-    q = swap(q);
-    std::memcpy(row + 4 * x, &q, sizeof q);
-  }
-  for (; x < width; ++x) {
-    std::uint32_t p;
-    std::memcpy(&p, row + 4 * x, 4);
-    p = swap(p);
-    std::memcpy(row + 4 * x, &p, 4);
-  }
-}
-
-// R, G, B bytes from `rgb` (at or after `row`) to opaque ARGB8888 pixels in `row`.
-void toArgbFromRgb(std::uint8_t* row, const std::uint8_t* rgb, png_uint_32 width) {
-  for (png_uint_32 x = 0; x < width; ++x) {
-    const std::uint32_t p = 0xff000000u | (std::uint32_t{rgb[3 * x]} << 16) | (std::uint32_t{rgb[3 * x + 1]} << 8) |
-                            rgb[3 * x + 2];
-    std::memcpy(row + 4 * x, &p, 4);
-  }
-}
 
 // What a read needs beside libpng; it lives outside the frame libpng jumps back into.
 struct PngRead {
@@ -108,15 +74,51 @@ bool runRead(png_structp png, png_infop info, PngRead& out) {
   png_read_end(png, nullptr);
   for (png_uint_32 y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<std::uint8_t*>(out.rows[y] - inset);
-    if (alpha) toArgbFromRgba(row, width);
-    else toArgbFromRgb(row, out.rows[y], width);
+    if (alpha) argbFromRgba(row, width);
+    else argbFromRgb(row, out.rows[y], width);
   }
   return true;
 }
 
 }  // namespace
 
+// Four pixels a step in the compiler's vector type: a few wide instructions.
+void argbFromRgba(std::uint8_t* row, std::uint32_t width) {
+  using Quad = std::uint32_t __attribute__((vector_size(16)));
+  const auto swap = [](auto p) {
+    if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+      // Loaded as 0xAABBGGRR: swap the outer colour bytes.
+      return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    } else {
+      // Loaded as 0xRRGGBBAA.
+      return (p >> 8) | (p << 24);
+    }
+  };
+  std::uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    Quad q;
+    std::memcpy(&q, row + 4 * x, sizeof q);
+    q = swap(q);
+    std::memcpy(row + 4 * x, &q, sizeof q);
+  }
+  for (; x < width; ++x) {
+    std::uint32_t p;
+    std::memcpy(&p, row + 4 * x, 4);
+    p = swap(p);
+    std::memcpy(row + 4 * x, &p, 4);
+  }
+}
+
+void argbFromRgb(std::uint8_t* row, const std::uint8_t* rgb, std::uint32_t width) {
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const std::uint32_t p = 0xff000000u | (std::uint32_t{rgb[3 * x]} << 16) | (std::uint32_t{rgb[3 * x + 1]} << 8) |
+                            rgb[3 * x + 2];
+    std::memcpy(row + 4 * x, &p, 4);
+  }
+}
+
 bool decodePngInto(std::string_view data, const PixelTarget& target, std::string& error) {
+  if (const std::optional<bool> quick = decodeSimplePng(data, target, error)) return *quick;
   error = "out of memory";
   MemoryReader reader{data};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);

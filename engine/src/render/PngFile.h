@@ -20,6 +20,12 @@ using PixelTarget = std::function<std::uint8_t*(int width, int height, int& pitc
 // `error` (the target's rows may then hold part of the picture).
 bool decodePngInto(std::string_view data, const PixelTarget& target, std::string& error);
 
+// R, G, B, A bytes to ARGB8888 pixels, in place.
+void argbFromRgba(std::uint8_t* row, std::uint32_t width);
+// R, G, B bytes from `rgb` (the same buffer at or after `row`, or another) to
+// opaque ARGB8888 pixels in `row`.
+void argbFromRgb(std::uint8_t* row, const std::uint8_t* rgb, std::uint32_t width);
+
 // The picture in `data`, or null with libpng's reason in `error`.
 SurfacePtr decodePng(std::string_view data, std::string& error);
 
