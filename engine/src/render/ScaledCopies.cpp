@@ -21,12 +21,14 @@ ScaledCopies::~ScaledCopies() { clear(); }
 void ScaledCopies::clear() {
   for (auto& [key, native] : copies_) SDL_DestroyTexture(native);
   copies_.clear();
+  texels_ = 0;
 }
 
 void ScaledCopies::forget(const Texture2D* texture) {
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->first.texture == texture) {
       SDL_DestroyTexture(it->second);
+      texels_ -= static_cast<std::size_t>(it->first.width) * static_cast<std::size_t>(it->first.height);
       it = copies_.erase(it);
     } else {
       ++it;
@@ -42,7 +44,8 @@ SDL_Texture* ScaledCopies::copyOf(const Texture2D& texture, const TextureLook& l
     return nullptr;
   const Key key{&texture, x, y, w, h, width, height};
   if (auto found = copies_.find(key); found != copies_.end()) return found->second;
-  if (copies_.size() >= kMaxCopies) clear();
+  const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (copies_.size() >= kMaxCopies || texels_ + texels > kMaxTotalTexels) clear();
 
   // The region as SDL sees it: a surface over the texels, its rect the region.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(texels), look.width(),
@@ -63,6 +66,7 @@ SDL_Texture* ScaledCopies::copyOf(const Texture2D& texture, const TextureLook& l
   if (!native) return nullptr;
   SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);  // always drawn 1:1
   copies_.emplace(key, native);
+  texels_ += texels;
   return native;
 }
 

@@ -34,9 +34,11 @@ class ScaledCopies {
 
  private:
   static constexpr int kMaxTexels = 256 * 256;
-  // More than this many copies at once (an animated scale makes a new one
-  // every frame): all are dropped and made again as they are drawn.
+  // More than this many copies, or texels (16 MB), at once (an animated
+  // scale makes a new copy every frame): all are dropped and made again as
+  // they are drawn.
   static constexpr std::size_t kMaxCopies = 256;
+  static constexpr std::size_t kMaxTotalTexels = 4u * 1024u * 1024u;
 
   struct Key {
     const Texture2D* texture;
@@ -50,6 +52,7 @@ class ScaledCopies {
 
   SDL_Renderer* renderer_;
   std::unordered_map<Key, SDL_Texture*, KeyHash> copies_;
+  std::size_t texels_ = 0;  // held by the copies
 };
 
 }  // namespace engine
