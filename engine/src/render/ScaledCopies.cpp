@@ -44,8 +44,8 @@ SDL_Texture* ScaledCopies::copyOf(const Texture2D& texture, const TextureLook& l
     return nullptr;
   const Key key{&texture, x, y, w, h, width, height};
   if (auto found = copies_.find(key); found != copies_.end()) return found->second;
-  const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (copies_.size() >= kMaxCopies || texels_ + texels > kMaxTotalTexels) clear();
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (copies_.size() >= kMaxCopies || texels_ + size > kMaxTotalTexels) clear();
 
   // The region as SDL sees it: a surface over the texels, its rect the region.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(texels), look.width(),
@@ -66,7 +66,7 @@ SDL_Texture* ScaledCopies::copyOf(const Texture2D& texture, const TextureLook& l
   if (!native) return nullptr;
   SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);  // always drawn 1:1
   copies_.emplace(key, native);
-  texels_ += texels;
+  texels_ += size;
   return native;
 }
 
