@@ -26,9 +26,11 @@ class ScaledCopies {
   ScaledCopies& operator=(const ScaledCopies&) = delete;
 
   // The region x, y, w, h of `texture` (whose look is `look`) stretched to
-  // width x height, or null when its texels are not kept or it is large.
+  // width x height, with the colour `tint` (0xRRGGBB) worked in as SDL
+  // modulates texels (white: none); null when its texels are not kept or it
+  // is large. A worked-in tint blends within 2 of 255 of SDL's modulated copy.
   SDL_Texture* copyOf(const Texture2D& texture, const TextureLook& look, int x, int y, int w, int h, int width,
-                      int height);
+                      int height, std::uint32_t tint);
   // The texture is going away.
   void forget(const Texture2D* texture);
 
@@ -43,6 +45,7 @@ class ScaledCopies {
   struct Key {
     const Texture2D* texture;
     int x, y, w, h, width, height;
+    std::uint32_t tint;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
