@@ -40,6 +40,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionManagerEx.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "logic/Player.h"
 #include "logic/UI/Game.h"
 #include "logic/UI/BigMapUILayer.h"
@@ -152,6 +153,23 @@ bool holds(const engine::Node* node) {
   return false;
 }
 
+// The last node of type T drawn in `node`'s tree with its middle on the
+// screen (pages of a paged view lie beside it), or null.
+template <class T>
+T* lastDrawn(engine::Node* node) {
+  if (!node->isVisible()) return nullptr;
+  T* found = dynamic_cast<T*>(node);
+  if (found) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 middle =
+        node->getNodeToWorldTransform().applyToPoint(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+    if (middle.x < 0 || middle.x > 960 || middle.y < 0 || middle.y > 640) found = nullptr;
+  }
+  for (engine::Node* child : node->getChildren())
+    if (T* inner = lastDrawn<T>(child)) found = inner;
+  return found;
+}
+
 struct Window {
   int width = 960, height = 640;
 };
@@ -223,6 +241,20 @@ void BM_TitleWithDailyDialogFrame(benchmark::State& state) {
   frameOf(state, "title", [] { Player::getInstance()->loginDay = 0; });
 }
 BENCHMARK(BM_TitleWithDailyDialogFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TitleWithDailyDialogPulsingFrame(benchmark::State& state) {
+  // The same, with the dialog's last text pulsing every frame: only what is
+  // drawn from it on changes, the rest comes from the snapshot.
+  int frame = 0;
+  frameOf(
+      state, "title", [] { Player::getInstance()->loginDay = 0; },
+      [&frame] {
+        engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+        if (engine::ui::Text* text = scene ? lastDrawn<engine::ui::Text>(scene) : nullptr)
+          text->setScale(1.0f + 0.02f * static_cast<float>(frame++ % 5));
+      });
+}
+BENCHMARK(BM_TitleWithDailyDialogPulsingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MapFrame(benchmark::State& state) { frameOf(state, "map", [] {}); }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);

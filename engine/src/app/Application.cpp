@@ -301,7 +301,9 @@ int Application::run(int argc, char** argv, const GameIdentity& identity, AppDel
   Video video;
   if (!openVideo(o, identity, video)) return 1;
   registerViewSection();
-  AudioEngine::init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::SdlMixer);
+  // A window opens its sound device after its first frame (WindowLoop).
+  if (o.headless) AudioEngine::init(AudioEngine::Backend::Null);
+  else AudioEngine::initOpeningLater();
   state_dump::registerSection("audio", [] { return AudioEngine::getInstance()->toJson(); });
 
   if (!delegate.applicationDidFinishLaunching()) {

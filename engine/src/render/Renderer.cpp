@@ -6,19 +6,21 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/GpuDevice.h"
 #include "engine/render/LayerCompositor.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "render/FrameCache.h"
+#include "render/ImageHeader.h"
+#include "render/PngFile.h"
 #include "render/TextureLook.h"
 #include "render/ScaledCopies.h"
 #include "render/TintedCopies.h"
@@ -96,9 +98,19 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     WF_LOG_ERROR("render", "no window to draw into");
     return nullptr;
   }
-  SDL_Renderer* device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* device = nullptr;
+  // A driver the user named (SDL_RENDER_DRIVER) is SDL's to honour.
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((named && *named) || gpuDevicePresent()) {
+    device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!device) WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+  } else {
+    WF_LOG_INFO("render", "no graphics device; drawing in software");
+  }
   if (!device) {
-    WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    // Into the window's own pixels, not through a GL texture SDL would
+    // otherwise start a GL driver for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!device) {
@@ -154,9 +166,6 @@ bool Renderer::finishSetup() {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     WF_LOG_INFO("render", "renderer '%s'%s", info.name ? info.name : "?", window_ ? "" : " (offscreen)");
   }
-  // SDL_image sets up its decoders lazily and without a lock; doing it here,
-  // on the main thread, keeps the loader thread from racing the first load.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (!SDL_RenderTargetSupported(renderer_)) {
     WF_LOG_WARN("render", "renderer without target textures: clipping layers draw unmasked");
   }
@@ -202,33 +211,94 @@ Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path
     WF_LOG_ERROR("render", "cannot make texture '%s': no picture", path.c_str());
     return nullptr;
   }
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!pixels) {
-    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path.c_str(), SDL_GetError());
+  auto* texture = new Texture2D();
+  texture->path_ = path;
+  if (!uploadInto(*texture, surface)) {
+    delete texture;
     return nullptr;
+  }
+  texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
+  textures_.insert(texture);
+  return texture;
+}
+
+Texture2D* Renderer::createDeferredTexture(const std::string& path, int width, int height, std::string bytes) {
+  auto* texture = new Texture2D();
+  texture->path_ = path;
+  texture->width_ = width;
+  texture->height_ = height;
+  texture->deferred_ = std::make_unique<std::string>(std::move(bytes));
+  texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
+  textures_.insert(texture);
+  return texture;
+}
+
+std::optional<bool> Renderer::decodeInPlace(Texture2D& texture, const std::string& bytes) {
+  if (!software_ || !pngDeclaredSize(bytes)) return std::nullopt;
+  SDL_Texture* native = nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  // The software renderer's streaming texture locks onto its own pixels.
+  const PixelTarget intoTexture = [&](int width, int height, int& rowBytes) -> std::uint8_t* {
+    native = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!native || SDL_LockTexture(native, nullptr, &pixels, &pitch) != 0) return nullptr;
+    rowBytes = pitch;
+    return static_cast<std::uint8_t*>(pixels);
+  };
+  std::string why;
+  SDL_Surface* view = nullptr;
+  if (decodePngInto(bytes, intoTexture, why)) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(native, nullptr, nullptr, &w, &h);
+    view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!view) why = SDL_GetError();
+  }
+  if (!view) {
+    WF_LOG_ERROR("render", "picture '%s' cannot be decoded: %s", texture.path_.c_str(),
+                 why.empty() ? SDL_GetError() : why.c_str());
+    if (native) SDL_DestroyTexture(native);
+    return false;
+  }
+  texture.look_ = std::make_unique<TextureLook>(*view);
+  texture.width_ = view->w;
+  texture.height_ = view->h;
+  SDL_FreeSurface(view);
+  SDL_UnlockTexture(native);
+  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(native, texture.antiAliased_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture.native_ = native;
+  return true;
+}
+
+bool Renderer::uploadInto(Texture2D& texture, SDL_Surface* surface) {
+  const char* path = texture.path_.c_str();
+  // Decoded pictures come as ARGB8888 already; other surfaces are converted.
+  const bool converted = surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(surface) ||
+                         SDL_HasSurfaceRLE(surface);
+  SDL_Surface* pixels = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : surface;
+  if (!pixels) {
+    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path, SDL_GetError());
+    return false;
   }
   SDL_Texture* native =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
   if (!native || SDL_UpdateTexture(native, nullptr, pixels->pixels, pixels->pitch) != 0) {
-    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path.c_str(), pixels->w, pixels->h,
-                 SDL_GetError());
+    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path, pixels->w, pixels->h, SDL_GetError());
     if (native) SDL_DestroyTexture(native);
-    SDL_FreeSurface(pixels);
-    return nullptr;
+    if (converted) SDL_FreeSurface(pixels);
+    return false;
   }
   SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(native, SDL_ScaleModeLinear);
-  auto* texture = new Texture2D();
-  texture->native_ = native;
-  texture->owner_ = this;
-  texture->serial_ = nextTextureSerial_++;
-  texture->width_ = pixels->w;
-  texture->height_ = pixels->h;
-  texture->path_ = path;
-  texture->look_ = std::make_unique<TextureLook>(*pixels);
-  SDL_FreeSurface(pixels);
-  textures_.insert(texture);
-  return texture;
+  // A deferred picture may have been told its filter before it was uploaded.
+  SDL_SetTextureScaleMode(native, texture.antiAliased_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture.native_ = native;
+  texture.width_ = pixels->w;
+  texture.height_ = pixels->h;
+  texture.look_ = std::make_unique<TextureLook>(*pixels);
+  if (converted) SDL_FreeSurface(pixels);
+  return true;
 }
 
 // ---- the design mapping ----
@@ -314,17 +384,20 @@ std::uint64_t Renderer::frameSeed() const {
   return seed;
 }
 
+void Renderer::snapshotIfDue() {
+  if (!frameCache_->wantsSnapshotNow()) return;
+  settle();  // the held-back clear and fills belong in the picture kept
+  frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+  ++stats_.snapshots;
+}
+
 bool Renderer::cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area) {
   if (cachePass_ == CachePass::Off) return false;
   if (cachePass_ == CachePass::Probe) {
     frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area);
     return true;
   }
-  if (frameCache_->wantsSnapshotNow()) {
-    settle();
-    frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
-    ++stats_.snapshots;
-  }
+  snapshotIfDue();
   if (!frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area)) return false;
   ++stats_.cached;
   return true;
@@ -353,11 +426,7 @@ void Renderer::drawScene(Node* root) {
   // Nodes hand design-space geometry to the primitives, which map it.
   root->visit(*this, AffineTransform::IDENTITY);
   if (cached) {
-    if (frameCache_->wantsSnapshotNow()) {
-      settle();
-    frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
-      ++stats_.snapshots;
-    }
+    snapshotIfDue();
     frameCache_->finishFrame();
     cachePass_ = CachePass::Off;
   }
@@ -422,20 +491,12 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
                  pngPath.c_str());
     return false;
   }
-  std::vector<std::uint32_t> pixels = readPixels();
+  const std::vector<std::uint32_t> pixels = readPixels();
   if (pixels.empty()) return false;
-  // A window shows no transparency: neither does its screenshot.
-  for (std::uint32_t& p : pixels) p |= 0xff000000u;
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), outputWidth_, outputHeight_, 32,
-                                                            outputWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!picture) {
-    WF_LOG_ERROR("render", "screenshot '%s' not taken: %s", pngPath.c_str(), SDL_GetError());
-    return false;
-  }
-  const bool saved = IMG_SavePNG(picture, pngPath.c_str()) == 0;
-  SDL_FreeSurface(picture);
-  if (!saved) {
-    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), IMG_GetError());
+  // A window shows no transparency: neither does its screenshot (RGB).
+  std::string why;
+  if (!writeOpaquePng(pngPath, pixels.data(), outputWidth_, outputHeight_, why)) {
+    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), why.c_str());
     return false;
   }
   WF_LOG_INFO("render", "screenshot saved to %s", pngPath.c_str());
@@ -650,7 +711,10 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
       return true;
     }
   }
-  if (repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) return true;
+  if ((look.sameAlongX || look.sameAlongY) &&
+      repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) {
+    return true;
+  }
   if (!unscaled && lookOf_.texture->isAntiAliased()) {
     // Scaled the same way frame after frame: SDL's stretch is kept. Not for
     // a copy the scissor cuts inside the target: SDL shrinks its source to
@@ -774,7 +838,16 @@ float roundAway(float x) {
   return truncated + up - down;
 }
 
-int roundToInt(float x) { return static_cast<int>(roundAway(x)); }
+int roundToInt(float x) {
+  // A region from a malformed file may be huge or not a number: clamped
+  // (a difference of two still fits an int).
+  constexpr int kLimit = 1 << 29;
+  if (!(std::fabs(x) < static_cast<float>(kLimit))) return x > 0.0f ? kLimit : (x < 0.0f ? -kLimit : 0);
+  // Texture regions are mostly whole already.
+  const auto whole = static_cast<int>(x);
+  if (static_cast<float>(whole) == x) return whole;
+  return static_cast<int>(roundAway(x));
+}
 
 SDL_FRect snapToPixels(const SDL_FRect& r) {
   const float x0 = roundAway(r.x), y0 = roundAway(r.y);

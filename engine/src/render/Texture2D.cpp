@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "render/TextureLook.h"
 
@@ -25,6 +26,16 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
 Texture2D::~Texture2D() {
   if (owner_) owner_->forgetTexture(this);
   detachFromRenderer();
+}
+
+void Texture2D::loadDeferred() const {
+  const std::unique_ptr<std::string> bytes = std::move(deferred_);
+  if (!owner_) return;
+  // Its picture was fixed when the texture was made; only the upload is late.
+  auto& self = const_cast<Texture2D&>(*this);
+  if (owner_->decodeInPlace(self, *bytes).has_value()) return;  // done, or failed and logged
+  SurfacePtr surface = decodeImageBytes(path_, *bytes);  // logs a failure with the file's name
+  if (surface) owner_->uploadInto(self, surface.get());
 }
 
 void Texture2D::detachFromRenderer() {

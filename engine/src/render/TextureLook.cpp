@@ -18,8 +18,19 @@ TextureLook::TextureLook(const SDL_Surface& argb) : width_(argb.w), height_(argb
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb.pixels) +
                                                              static_cast<std::ptrdiff_t>(y) * argb.pitch);
     std::uint8_t* flags = translucent_.data() + static_cast<std::size_t>(y * blocksPerRow_);
-    for (int x = 0; x < width_; ++x) {
-      if ((row[x] >> 24) != 0xffu) flags[x / kBlock] = 1;
+    // A block is opaque when the AND of its texels keeps alpha 255: no
+    // branch per texel (this runs over every picture at load).
+    static_assert(kBlock == 8);
+    const int whole = width_ / kBlock;
+    for (int b = 0; b < whole; ++b) {
+      const std::uint32_t* t = row + b * kBlock;
+      const std::uint32_t all = (t[0] & t[1]) & (t[2] & t[3]) & (t[4] & t[5]) & (t[6] & t[7]);
+      flags[b] = (all >> 24) != 0xffu ? 1 : 0;
+    }
+    if (whole < blocksPerRow_) {
+      std::uint32_t all = 0xffffffffu;
+      for (int x = whole * kBlock; x < width_; ++x) all &= row[x];
+      flags[whole] = (all >> 24) != 0xffu ? 1 : 0;
     }
     if (keep) pixels_.insert(pixels_.end(), row, row + width_);
   }

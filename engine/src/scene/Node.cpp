@@ -297,26 +297,23 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 // ---- transforms ----
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-  if (transformDirty_) {
-    // parent = T(position [+ anchor when ignored]) * R * S * T(-anchor)
-    float sinX, cosX, sinY, cosY;
-    sinCosDegrees(rotationX_, sinX, cosX);
-    sinCosDegrees(rotationY_, sinY, cosY);
-    // rotationSkewX turns the node's x axis, rotationSkewY its y axis.
-    const float a = cosX * scaleX_, b = -sinX * scaleX_;
-    const float c = sinY * scaleY_, d = cosY * scaleY_;
-    const Vec2 anchor = getAnchorPointInPoints();
-    float tx = position_.x - (a * anchor.x + c * anchor.y);
-    float ty = position_.y - (b * anchor.x + d * anchor.y);
-    if (ignoreAnchorPoint_) {
-      tx += anchor.x;
-      ty += anchor.y;
-    }
-    transform_ = AffineTransform(a, b, c, d, tx, ty);
-    transformDirty_ = false;
+void Node::updateTransform() const {
+  // parent = T(position [+ anchor when ignored]) * R * S * T(-anchor)
+  float sinX, cosX, sinY, cosY;
+  sinCosDegrees(rotationX_, sinX, cosX);
+  sinCosDegrees(rotationY_, sinY, cosY);
+  // rotationSkewX turns the node's x axis, rotationSkewY its y axis.
+  const float a = cosX * scaleX_, b = -sinX * scaleX_;
+  const float c = sinY * scaleY_, d = cosY * scaleY_;
+  const Vec2 anchor = getAnchorPointInPoints();
+  float tx = position_.x - (a * anchor.x + c * anchor.y);
+  float ty = position_.y - (b * anchor.x + d * anchor.y);
+  if (ignoreAnchorPoint_) {
+    tx += anchor.x;
+    ty += anchor.y;
   }
-  return transform_;
+  transform_ = AffineTransform(a, b, c, d, tx, ty);
+  transformDirty_ = false;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {

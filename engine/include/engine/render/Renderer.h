@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -147,6 +148,10 @@ class Renderer : public DrawContext {
   // An upload of `surface` owned by this renderer; null (logged) on failure.
   // TextureCache and Texture2D::createWithSurface come through here.
   Texture2D* createTexture(SDL_Surface* surface, const std::string& path);
+  // A `width` x `height` texture of the picture file `path` whose bytes are
+  // `bytes`, decoded and uploaded when it is first drawn (a sheet registered
+  // at start-up whose frames the first screen does not show).
+  Texture2D* createDeferredTexture(const std::string& path, int width, int height, std::string bytes);
 
   // ---- DrawContext ----
   void drawQuad(const QuadCommand& quad) override;
@@ -203,9 +208,19 @@ class Renderer : public DrawContext {
   // With the frame cache: fingerprints the next command. True when it is not
   // to be drawn (a pass that only fingerprints, or a command the snapshot holds).
   bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);
+  // Keeps the target as the frame cache's snapshot when its plan says so now.
+  void snapshotIfDue();
   // What shapes the picture besides its commands.
   std::uint64_t frameSeed() const;
   void forgetTexture(Texture2D* texture);
+  // Gives `texture` the pixels of `surface`; false (logged) when the upload fails.
+  bool uploadInto(Texture2D& texture, SDL_Surface* surface);
+  // Decodes the PNG file `bytes` straight into a new native texture of
+  // `texture`, where the device lets a texture be written in place (the
+  // software renderer): no picture in between, no copy. Null when it cannot
+  // (the caller decodes into a surface and uploads); else whether it worked
+  // (a failure logged with the file's name).
+  std::optional<bool> decodeInPlace(Texture2D& texture, const std::string& bytes);
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;    // null offscreen
