@@ -23,6 +23,7 @@
 #include "engine/app/Scene.h"
 #include "engine/app/Transition.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
@@ -345,6 +346,9 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     seconds(0.5f);
     if (stepShown()) {
       ASSERT_EQ(step(), 41);
+      // The window loses the focus meanwhile (another window came up): the
+      // step must still be there to do.
+      engine::defaultKeyDispatcher().dispatch("focus_lost");
       followStep(41);
       ASSERT_FALSE(HasFatalFailure());
       BattleLayer* battle = BattleLayer::getCurrentBattleLayer();
