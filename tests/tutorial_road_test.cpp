@@ -405,6 +405,22 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   upgradesToMap();
   openUpgrades();
   followStep(22);
+  if (GetParam().swapOntoTheRifle) {
+    // This player leaves the rifle's step with the back key and comes back
+    // by another page: the step waits for the weapons page.
+    ASSERT_TRUE(waitFor([&] { return stepShown(); }));
+    seconds(1.2f);
+    engine::defaultKeyDispatcher().dispatch("back");
+    ASSERT_NE(waitForScreen<BigMapUILayer>(), nullptr);
+    seconds(0.3f);
+    openUpgrades();
+    seconds(1.0f);
+    EXPECT_FALSE(stepShown());
+    tapTag(15, "the items tab");
+    seconds(1.5f);
+    EXPECT_FALSE(stepShown()) << "the rifle's step over the items page";
+    tapTag(14, "the weapons tab");
+  }
   followStep(23);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(step(), 31);
