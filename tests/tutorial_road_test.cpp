@@ -420,6 +420,13 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
     seconds(1.5f);
     EXPECT_FALSE(stepShown()) << "the rifle's step over the items page";
     tapTag(14, "the weapons tab");
+  } else {
+    // This one spins the weapons round from inside the hole first.
+    ASSERT_TRUE(waitFor([&] { return stepShown() && step() == 23; }));
+    seconds(1.6f);
+    const Vec2 hole = holeCentre();
+    drag(hole, {hole.x + 160, hole.y});
+    seconds(1.0f);
   }
   followStep(23);
   ASSERT_FALSE(HasFatalFailure());

@@ -460,6 +460,9 @@ bool uplevel::onTouchBegan(engine::Touch* touch) {
   touchMoved_ = false;
   dragging_ = false;
   if (snapStep_ != 0 || switching_) return false;
+  // A shown step points at the front entry's button: spun away, its hole
+  // would lie over another entry's, which does not end the step.
+  if (TeachLayer::getInstance()->getParent()) return false;
   const engine::Vec2 at = touch->getLocation();
   for (Widget* tab : tabs_)
     if (tab->hitTest(at)) return false;
