@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,12 +248,33 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     seconds(1.6f);
     ASSERT_TRUE(stepShown()) << "step " << expected << " went away by itself";
     const Vec2 hole = holeCentre();
+    screenshot("step-" + std::to_string(expected) + ".png");
     ASSERT_NE(touchableAt(hole), nullptr) << "step " << expected << ": nothing to press in its hole";
+    if (teach()->getHoleShape() == TeachLayer::kHoleRect) {
+      // A rectangle is cut around its control: the control lies in it.
+      const engine::Rect box = touchableAt(hole)->getWorldBoundingBox();
+      const engine::Rect& cut = teach()->getRectHole();
+      const float w = std::min(box.getMaxX(), cut.getMaxX()) - std::max(box.getMinX(), cut.getMinX());
+      const float h = std::min(box.getMaxY(), cut.getMaxY()) - std::max(box.getMinY(), cut.getMinY());
+      EXPECT_GE(std::max(0.0f, w) * std::max(0.0f, h), 0.9f * box.size.width * box.size.height)
+          << "step " << expected << ": its hole cuts through the control it points at";
+    }
     if (dragTo) drag(hole, *dragTo);
     else tapAt(hole);
     ASSERT_TRUE(waitFor([&] { return step() != expected; }, 1.0f))
         << "step " << expected << " traps the player: touching its hole does not move the tutorial on";
     EXPECT_FALSE(stepShown() && step() == expected);
+  }
+
+  // With WF_SCREENSHOT_DIR set, the running scene as a PNG there (the
+  // offscreen target has the design's size, so only in such a window).
+  void screenshot(const std::string& name) {
+    const char* out = std::getenv("WF_SCREENSHOT_DIR");
+    if (!out || !(GetParam().window == engine::Size(960, 640))) return;
+    env.renderer().beginFrame();
+    env.renderer().drawScene(running());
+    env.renderer().endFrame();
+    EXPECT_TRUE(env.renderer().saveScreenshot(std::string(out) + "/" + name));
   }
 
   // ---- the screens ----
