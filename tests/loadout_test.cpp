@@ -170,11 +170,17 @@ TEST_F(LoadoutTest, WeaponsAreEquippedReplacedSwappedAndUnequippedByDragging) {
   EXPECT_EQ(stored("EquippedWeapons"), equippedWeapons());
   EXPECT_EQ(secondIcon->getParent(), slot(configurationUILayer::kWeaponGrid, 1));
 
-  // Slot to slot: a swap on screen, the loadout unchanged.
+  // Slot to slot: a swap, and the battle's order follows it, saved.
   drag(secondIcon, slot(configurationUILayer::kWeaponGrid, 0));
   EXPECT_EQ(secondIcon->getParent(), slot(configurationUILayer::kWeaponGrid, 0));
   EXPECT_EQ(screen()->iconOf(rifle)->getParent(), slot(configurationUILayer::kWeaponGrid, 1));
-  EXPECT_EQ(equippedWeapons().size(), 2u);
+  EXPECT_EQ(equippedWeapons(), (std::vector<int>{second->getSN(), rifle->getSN()}));
+  EXPECT_EQ(stored("EquippedWeapons"), equippedWeapons());
+  // The next visit shows them where they were put.
+  show();
+  EXPECT_EQ(screen()->iconOf(second)->getParent(), slot(configurationUILayer::kWeaponGrid, 0));
+  EXPECT_EQ(screen()->iconOf(rifle)->getParent(), slot(configurationUILayer::kWeaponGrid, 1));
+  secondIcon = screen()->iconOf(second);
 
   // A cancelled drag puts the icon back where it came from.
   drag(centreOf(secondIcon), {480, 300}, true);
@@ -192,6 +198,17 @@ TEST_F(LoadoutTest, WeaponsAreEquippedReplacedSwappedAndUnequippedByDragging) {
   drag(secondIcon, slot(configurationUILayer::kWeaponGrid, 1));
   EXPECT_EQ(equippedWeapons(), (std::vector<int>{second->getSN()}));
   EXPECT_EQ(secondIcon->getParent(), slot(configurationUILayer::kWeaponGrid, 1));
+
+  // Grid onto the first of two full slots: the newcomer leads in the battle too.
+  drag(screen()->iconOf(rifle), slot(configurationUILayer::kWeaponGrid, 0));
+  Weapon* third = TemplateMgr::getInstance()->get<Weapon>(Game::getInstance()->allWeapons.at(2));
+  third->init();
+  player->addWeapon(third);
+  third->release();
+  show();
+  drag(screen()->iconOf(third), slot(configurationUILayer::kWeaponGrid, 0));
+  EXPECT_EQ(equippedWeapons(), (std::vector<int>{third->getSN(), second->getSN()}));
+  EXPECT_EQ(stored("EquippedWeapons"), equippedWeapons());
 }
 
 TEST_F(LoadoutTest, ALockedSlotTakesNothing) {

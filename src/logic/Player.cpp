@@ -147,6 +147,38 @@ void Player::addEquippedItem(Item* item) {
   save();
 }
 
+namespace {
+
+// The listed members of `list` first, in the listed order, then the rest in
+// theirs; false when that is the order already.
+template <class T>
+bool reorder(engine::RefVector<T>& list, const std::vector<T*>& order) {
+  engine::RefVector<T> sorted;
+  for (T* object : order)
+    if (list.contains(object) && !sorted.contains(object)) sorted.pushBack(object);
+  for (T* object : list)
+    if (!sorted.contains(object)) sorted.pushBack(object);
+  bool same = true;
+  for (std::size_t i = 0; i < list.size() && same; ++i) same = list.at(i) == sorted.at(i);
+  if (same) return false;
+  list = sorted;
+  return true;
+}
+
+}  // namespace
+
+void Player::orderEquippedWeapons(const std::vector<Weapon*>& order) {
+  if (!reorder(equippedWeapons_, order)) return;
+  if (equippedHero_) reorder(equippedHero_->getWeapons(), order);
+  save();
+}
+
+void Player::orderEquippedEquipments(const std::vector<Equipment*>& order) {
+  if (!reorder(equippedEquipments_, order)) return;
+  if (equippedHero_) reorder(equippedHero_->getEquipments(), order);
+  save();
+}
+
 void Player::deleteEquippedWeapon(Weapon* weapon) {
   if (!equippedWeapons_.contains(weapon)) {
     WF_ASSERT(false, "player not equip this weapon");

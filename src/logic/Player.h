@@ -105,6 +105,11 @@ class Player final {
   void deleteEquippedEquipment(Equipment* equipment);
   // Removes the item's first occurrence.
   void deleteEquippedItem(Item* item);
+  // Puts the equipped weapons (equipment) in the order the loadout shows them
+  // (others keep their places after them) and saves if the order changed:
+  // the battle fills its slots in this order.
+  void orderEquippedWeapons(const std::vector<Weapon*>& order);
+  void orderEquippedEquipments(const std::vector<Equipment*>& order);
 
   // A fresh battle copy of the equipped hero: same level, fresh weapons at
   // the equipped weapons' levels, the same item and equipment objects, its

@@ -379,6 +379,21 @@ void configurationUILayer::remove_data(Widget* icon) {
   }
 }
 
+void configurationUILayer::keepSlotOrder(int gridTag) {
+  std::vector<Weapon*> weapons;
+  std::vector<Equipment*> equipments;
+  for (int i = 0; Widget* slot = slotAt(gridTag, i); ++i)
+    for (engine::Node* child : slot->getChildren()) {
+      auto* icon = dynamic_cast<Widget*>(child);
+      engine::Ref* object = icon ? icon->getUserObject() : nullptr;
+      if (auto* weapon = dynamic_cast<Weapon*>(object)) weapons.push_back(weapon);
+      else if (auto* equipment = dynamic_cast<Equipment*>(object)) equipments.push_back(equipment);
+    }
+  Player* player = Player::getInstance();
+  if (!weapons.empty()) player->orderEquippedWeapons(weapons);
+  if (!equipments.empty()) player->orderEquippedEquipments(equipments);
+}
+
 void configurationUILayer::beginForwarding(engine::ui::ScrollView* grid, const engine::Vec2& world) {
   forwarding_ = grid && grid->hitTest(world);
   if (forwarding_) grid->onTouchBegan(world);
@@ -454,6 +469,7 @@ void configurationUILayer::touchEvent(engine::Ref* sender, int type) {
         if (isWeaponIcon(icon)) HeroAnimation(icon);
       }
       dragFrom_ = nullptr;
+      keepSlotOrder(gridTagOf(icon));
       endForwarding(grid, icon->getTouchEndPos(), false);
       grid_position_refresh(grid);
       return;

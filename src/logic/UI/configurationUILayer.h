@@ -78,6 +78,9 @@ class configurationUILayer : public engine::Layer {
   void changeParent(engine::ui::Widget* icon, engine::ui::Widget* parent);
   void add_data(engine::ui::Widget* icon);
   void remove_data(engine::ui::Widget* icon);
+  // The equipped order follows the slots on screen, so the battle and the
+  // next visit show the guns where the player put them.
+  void keepSlotOrder(int gridTag);
   void grid_position_refresh(engine::ui::ScrollView* grid);
   void updateScrollBar(engine::ui::ScrollView* grid, engine::ui::Widget* track);
   void HeroAnimation(engine::ui::Widget* weaponIcon);
