@@ -495,32 +495,46 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   toMapFromTitle();
   ASSERT_FALSE(HasFatalFailure());
 
-  // The gear page's coat is gone with the reset: its step ends unseen.
-  openUpgrades();
-  followStep(62);
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_FALSE(stepShown()) << "step " << step() << " shown with no coat to upgrade";
+  const bool early = GetParam().buySlotsEarly;
+  if (early) {
+    // The first stage again, where the gun slot is bought before its step
+    // comes, and the coat comes back: then the gear page's step is taught.
+    loadout = toLoadout(30045);
+    ASSERT_NE(loadout, nullptr);
+    player->moneyChange(3001 + 10);  // what a few more stages would have paid
+    buySlot(loadout, configurationUILayer::kWeaponGrid, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(step(), 61);
+    rideOutAndWin(loadout, 30045);
+    ASSERT_FALSE(HasFatalFailure());
+    openUpgrades();
+    followStep(62);
+    followStep(63);
+    ASSERT_FALSE(HasFatalFailure());
+    upgradesToMap();
+  } else {
+    // The coat is gone with the reset: the gear page's step ends unseen.
+    openUpgrades();
+    followStep(62);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(stepShown()) << "step " << step() << " shown with no coat to upgrade";
+    upgradesToMap();
+    playStage(30045);
+  }
   EXPECT_EQ(step(), 71);
-  upgradesToMap();
-
-  playStage(30045);
   playStage(30035);
   ASSERT_FALSE(HasFatalFailure());
 
-  // The slot steps: each lock tapped in its step's hole, the offer turned
-  // down; or the gun and item slots bought before their steps come, so the
-  // gun-slot lock's tap does its step and the item-slot step ends unseen.
-  const bool early = GetParam().buySlotsEarly;
+  // The slot steps: each lock tapped in its step's hole and the offer turned
+  // down; or, for the slots bought early, ended unseen.
   for (int sn : {30036, 30037, 30039, 30040, 30041, 30042, 30044}) {
     SCOPED_TRACE(sn);
     loadout = toLoadout(sn);
     ASSERT_NE(loadout, nullptr);
     if (early && sn == 30036) {
-      player->moneyChange(3001 + 1201 + 10);  // what a few more stages would have paid
-      buySlot(loadout, configurationUILayer::kWeaponGrid, 2);
-      EXPECT_EQ(step(), 81) << "tapping the gun-slot lock was the gun-slot step";
+      player->moneyChange(1201 + 10);
       buySlot(loadout, configurationUILayer::kItemGrid, 1);
-      EXPECT_EQ(step(), 81);
+      EXPECT_EQ(step(), 71);
     }
     const int taught = sn == 30040 && !early ? 71 : sn == 30041 ? 81 : sn == 30044 && !early ? 91 : 0;
     if (taught) {
@@ -532,12 +546,15 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
       seconds(0.6f);
     } else {
       EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
+      if (sn == 30040) {
+        EXPECT_EQ(step(), 81) << "the gun-slot step ends unseen: the slot is bought";
+      }
     }
     if (sn == 30044) break;
     rideOutAndWin(loadout, sn);
     ASSERT_FALSE(HasFatalFailure());
   }
-  // The tutorial is over, and stays over after a restart.
+  // The tutorial is over, and the saved profile says so.
   EXPECT_FALSE(stepShown());
   EXPECT_EQ(step(), 0);
   EXPECT_EQ(player->getGuideSN(), 0);
