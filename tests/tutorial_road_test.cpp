@@ -1,9 +1,11 @@
 // The tutorial played in-process from a fresh profile as a player plays it:
 // title, map, upgrades, stage dialogs, loadouts, battles and results, every
-// action a touch on what the screen shows. Slots are bought before their
-// steps come, and the profile is reset from the settings half-way. Every
-// frame, a shown step must have something to press under its hole; every
-// shown step is done by touching its hole, and must then move on.
+// action a touch on what the screen shows (or a key: back, a lost focus).
+// The profile is reset from the settings half-way; slots are bought before
+// their steps come; stages are passed before their steps come. Every frame,
+// a shown step must have something to press under its hole; every shown
+// step is done by touching its hole (a rectangle holds its whole control),
+// and must then move on.
 //
 // Battles are real stages on the real screens; only the fighting is cut
 // short: once a stage has loaded (and its weapon step is done) the end enemy
@@ -91,10 +93,12 @@ Vec2 centreOf(const Node* node) {
   return {box.getMidX(), box.getMidY()};
 }
 
-// Two players: one drops the second gun into the free slot and buys the
-// gun and item slots before their steps come, in a window of the design's
-// size; the other drops it onto the rifle's slot (a swap: one gun rides out)
-// and buys nothing early, in a wide window.
+// Two players: one spins the rifle's carousel, drops the second gun into the
+// free slot, loses the window's focus at the weapon step, buys the gun and
+// item slots early and comes back for upgrades late, in a window of the
+// design's size; the other leaves the rifle's step by the back key, drops the
+// gun onto the rifle's slot (a swap: one gun rides out), buys nothing early
+// and comes back for upgrades at once, in a wide window.
 struct Road {
   const char* name;
   bool swapOntoTheRifle;
@@ -356,6 +360,14 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     EXPECT_EQ(slot(loadout, grid, index)->getChildByTag(configurationUILayer::kLockTag), nullptr) << "bought";
   }
 
+  // The offer a slot lock opens, turned down.
+  void declineSlotOffer(configurationUILayer* loadout) {
+    seconds(0.6f);
+    ASSERT_TRUE(loadout->getRemind()->isVisible()) << "the lock's offer";
+    tap(harness().find("btn_no"), "no, thanks");
+    seconds(0.6f);
+  }
+
   // "Ride out", the loading, the stage's weapon step when it has one, a win, the result, the map.
   void rideOutAndWin(configurationUILayer* loadout, int sn) {
     ASSERT_TRUE(waitFor([&] { return !stepShown(); })) << "a step still holds the loadout";
@@ -495,64 +507,79 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   toMapFromTitle();
   ASSERT_FALSE(HasFatalFailure());
 
-  const bool early = GetParam().buySlotsEarly;
-  if (early) {
-    // The first stage again, where the gun slot is bought before its step
-    // comes, and the coat comes back: then the gear page's step is taught.
-    loadout = toLoadout(30045);
-    ASSERT_NE(loadout, nullptr);
-    player->moneyChange(3001 + 10);  // what a few more stages would have paid
-    buySlot(loadout, configurationUILayer::kWeaponGrid, 2);
-    ASSERT_FALSE(HasFatalFailure());
+  if (GetParam().buySlotsEarly) {
+    // This player buys the gun and item slots on the way and rides on to the
+    // fourth stage after the slot steps before coming back to the upgrade
+    // screen: the coat is won back meanwhile, so the gear page's step is
+    // taught; the slot steps whose stages were passed come at the next
+    // loadouts, the bought ones ending unseen.
+    for (int sn : {30045, 30035, 30036, 30037, 30039, 30040, 30041}) {
+      SCOPED_TRACE(sn);
+      loadout = toLoadout(sn);
+      ASSERT_NE(loadout, nullptr);
+      EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
+      if (sn == 30045 || sn == 30036) {
+        const bool gun = sn == 30045;
+        player->moneyChange((gun ? 3001 : 1201) + 10);  // what a few more stages would have paid
+        buySlot(loadout, gun ? configurationUILayer::kWeaponGrid : configurationUILayer::kItemGrid, gun ? 2 : 1);
+        ASSERT_FALSE(HasFatalFailure());
+      }
+      rideOutAndWin(loadout, sn);
+      ASSERT_FALSE(HasFatalFailure());
+    }
     EXPECT_EQ(step(), 61);
-    rideOutAndWin(loadout, 30045);
-    ASSERT_FALSE(HasFatalFailure());
     openUpgrades();
     followStep(62);
     followStep(63);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(step(), 71);
     upgradesToMap();
+    // The gun slot is bought: its step ends unseen at the next loadout...
+    loadout = toLoadout(30042);
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_FALSE(stepShown());
+    EXPECT_EQ(step(), 81);
+    // ...and the gear slot's, its stage passed, comes at the one after.
+    tapTag(configurationUILayer::kMapButton, "back to the map");
+    ASSERT_NE(waitForScreen<BigMapUILayer>(), nullptr);
+    seconds(0.3f);
+    loadout = toLoadout(30042);
+    ASSERT_NE(loadout, nullptr);
+    followStep(81);
+    ASSERT_FALSE(HasFatalFailure());
+    declineSlotOffer(loadout);
+    rideOutAndWin(loadout, 30042);
+    ASSERT_FALSE(HasFatalFailure());
+    // The item slot is bought: the last step ends unseen.
+    loadout = toLoadout(30044);
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_FALSE(stepShown());
   } else {
-    // The coat is gone with the reset: the gear page's step ends unseen.
+    // This one comes back to the upgrade screen at once: the coat is gone
+    // with the reset, so the gear page's step ends unseen; then every slot
+    // step is taught at its own stage.
     openUpgrades();
     followStep(62);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(stepShown()) << "step " << step() << " shown with no coat to upgrade";
+    EXPECT_EQ(step(), 71);
     upgradesToMap();
-    playStage(30045);
-  }
-  EXPECT_EQ(step(), 71);
-  playStage(30035);
-  ASSERT_FALSE(HasFatalFailure());
-
-  // The slot steps: each lock tapped in its step's hole and the offer turned
-  // down; or, for the slots bought early, ended unseen.
-  for (int sn : {30036, 30037, 30039, 30040, 30041, 30042, 30044}) {
-    SCOPED_TRACE(sn);
-    loadout = toLoadout(sn);
-    ASSERT_NE(loadout, nullptr);
-    if (early && sn == 30036) {
-      player->moneyChange(1201 + 10);
-      buySlot(loadout, configurationUILayer::kItemGrid, 1);
-      EXPECT_EQ(step(), 71);
-    }
-    const int taught = sn == 30040 && !early ? 71 : sn == 30041 ? 81 : sn == 30044 && !early ? 91 : 0;
-    if (taught) {
-      followStep(taught);
-      ASSERT_FALSE(HasFatalFailure());
-      seconds(0.6f);
-      ASSERT_TRUE(loadout->getRemind()->isVisible()) << "the lock's offer";
-      tap(harness().find("btn_no"), "no, thanks");
-      seconds(0.6f);
-    } else {
-      EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
-      if (sn == 30040) {
-        EXPECT_EQ(step(), 81) << "the gun-slot step ends unseen: the slot is bought";
+    for (int sn : {30045, 30035, 30036, 30037, 30039, 30040, 30041, 30042, 30044}) {
+      SCOPED_TRACE(sn);
+      loadout = toLoadout(sn);
+      ASSERT_NE(loadout, nullptr);
+      const int taught = sn == 30040 ? 71 : sn == 30041 ? 81 : sn == 30044 ? 91 : 0;
+      if (taught) {
+        followStep(taught);
+        ASSERT_FALSE(HasFatalFailure());
+        declineSlotOffer(loadout);
+      } else {
+        EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
       }
+      if (sn == 30044) break;
+      rideOutAndWin(loadout, sn);
+      ASSERT_FALSE(HasFatalFailure());
     }
-    if (sn == 30044) break;
-    rideOutAndWin(loadout, sn);
-    ASSERT_FALSE(HasFatalFailure());
   }
   // The tutorial is over, and the saved profile says so.
   EXPECT_FALSE(stepShown());
