@@ -54,6 +54,7 @@
 #include "logic/UI/configurationUILayer_remind.h"
 #include "logic/UI/startUILayer.h"
 #include "logic/UI/uplevel.h"
+#include "support/GameServices.h"
 #include "support/ScreenEnvironment.h"
 #include "support/StoredProfile.h"
 #include "template/TemplateMgr.h"
@@ -129,16 +130,7 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     registerResultScreens();
   }
   void TearDown() override {
-    engine::Director::getInstance()->getScheduler().setTimeScale(1.0f);
-    env.harness().director().reset();
-    engine::drainCurrentPool();
-    TeachLayer::TeachLayerRelease();
-    Player::release();
-    Game::gameRelease();
-    SoundMgr::purge();
-    LuaHelper::release();
-    engine::ArmatureDataManager::destroyInstance();
-    TemplateMgr::release();
+    releaseGameServices();
   }
 
   SceneHarness& harness() { return env.harness(); }
