@@ -18,7 +18,7 @@ fi
 # Every package comes from Debian's archive; nothing is downloaded elsewhere.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libjsoncpp-dev libtomcrypt-dev zlib1g-dev
+  libjsoncpp-dev libtomcrypt-dev zlib1g-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev libjpeg62-turbo-dev

@@ -116,6 +116,21 @@ TEST(CryptMgr, StrayCharactersAfterHeaderAreIgnored) {
   EXPECT_EQ(c->decode(wrapped), text);
 }
 
+TEST(CryptMgr, AZeroByteEndsTheEncodedText) {
+  // Read as a C string: what follows a zero byte is skipped like stray
+  // characters, so the declared length must still fit the whole text's buffer.
+  auto* c = CryptMgr::getInstance();
+  const std::string enc = c->encode("a text long enough for several blocks of cipher");
+  for (size_t cut : {size_t{2}, size_t{4}, size_t{9}, enc.size() / 2, enc.size() - 1}) {
+    SCOPED_TRACE(cut);
+    std::string zeroed = enc, blanked = enc;
+    zeroed[cut] = '\0';
+    for (size_t i = cut; i < enc.size(); ++i) blanked[i] = '\n';
+    EXPECT_EQ(c->decode(zeroed), c->decode(blanked));
+  }
+  EXPECT_EQ(c->decode(enc.substr(0, 3) + '\0' + enc.substr(4)), "");
+}
+
 TEST(CryptMgr, FullBufferWithoutZeroByteStaysInBounds) {
   // 16 bytes fill both blocks: the decoded text has no terminating zero in its
   // buffer, and must still come back exactly (ASan watches the read).

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/CryptKey.h"
@@ -94,8 +95,26 @@ int base64_decode_game(const char* in, unsigned long inLen, unsigned char* out, 
   unsigned long produced = 0;
   unsigned long acc = 0;
   int symbols = 0;
-  for (unsigned long i = 4; i < inLen && produced < declared; ++i) {
-    const unsigned char v = table[static_cast<unsigned char>(in[i])];
+  const auto* symbol = reinterpret_cast<const unsigned char*>(in);
+  unsigned long i = 4;
+  while (i < inLen && produced < declared) {
+    // Runs of four symbols make three bytes each: the common case, kept free
+    // of the per-symbol bookkeeping below.
+    if (symbols == 0) {
+      while (inLen - i >= 4 && declared - produced >= 3) {
+        const unsigned long v0 = table[symbol[i]], v1 = table[symbol[i + 1]];
+        const unsigned long v2 = table[symbol[i + 2]], v3 = table[symbol[i + 3]];
+        if (((v0 | v1 | v2 | v3) & 0x80) != 0) break;
+        const unsigned long v = (v0 << 18) | (v1 << 12) | (v2 << 6) | v3;
+        out[produced] = static_cast<unsigned char>(v >> 16);
+        out[produced + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+        out[produced + 2] = static_cast<unsigned char>(v & 0xFF);
+        produced += 3;
+        i += 4;
+      }
+      if (i >= inLen || produced >= declared) break;
+    }
+    const unsigned char v = table[symbol[i++]];
     if (v == 255) continue;  // line breaks and other stray characters
     acc = (acc << 6) | v;
     if (++symbols == 4) {
@@ -141,20 +160,32 @@ std::string CryptMgr::encode(const std::string& text) const {
 std::string CryptMgr::decode(const std::string& text) const {
   const unsigned long n = roundUp8(text.size());
   if (n == 0) return "";
-  std::vector<char> a(n, 0);
-  std::memcpy(a.data(), text.data(), strnlen(text.data(), text.size()));
+  // The text is read as a C string: what follows a zero byte counts as
+  // zeros, which are no symbols. A text without one (every stored text) is
+  // read where it lies.
+  const char* symbols = text.data();
+  std::vector<char> cString;
+  if (const size_t cLength = strnlen(text.data(), text.size()); cLength < text.size()) {
+    cString.assign(n, 0);
+    std::memcpy(cString.data(), text.data(), cLength);
+    symbols = cString.data();
+  }
 
-  std::vector<unsigned char> b(n, 0);
+  const std::unique_ptr<unsigned char[]> cipher(new unsigned char[n]);
   unsigned long decoded = n;
-  if (base64_decode_game(a.data(), text.size(), b.data(), &decoded) != 0) return "";
+  if (base64_decode_game(symbols, text.size(), cipher.get(), &decoded) != 0) return "";
+  // The last block may be partly declared; the rest of it reads as zeros.
+  const unsigned long blocks = roundUp8(decoded);
+  std::memset(cipher.get() + decoded, 0, blocks - decoded);
 
   symmetric_key skey;
   if (!setupKey(&skey)) return "";
-  std::vector<unsigned char> plain(n, 0);
-  for (unsigned long blk = 0; blk < decoded; blk += 8) rc5_ecb_decrypt(b.data() + blk, plain.data() + blk, &skey);
+  std::string plain(blocks, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(plain.data());
+  for (unsigned long blk = 0; blk < decoded; blk += 8) rc5_ecb_decrypt(cipher.get() + blk, out + blk, &skey);
 
   // Bounded by the decoded byte count: a text that fills the buffer with no
   // zero byte must not be read past its end.
-  const char* p = reinterpret_cast<const char*>(plain.data());
-  return std::string(p, strnlen(p, decoded));
+  plain.resize(strnlen(plain.data(), decoded));
+  return plain;
 }

@@ -1,6 +1,7 @@
 // TemplateMgr: the design-data registry. It loads the game's one data document
-// ("data/data.dat", decoded and parsed once) and builds fresh game objects
-// from its records on demand: get<T>(sn) reads member "<sn>.js" into a new T.
+// ("data/data.dat", decoded and checked once; each record parsed when first
+// read) and builds fresh game objects from its records on demand: get<T>(sn)
+// reads member "<sn>.js" into a new T.
 #pragma once
 
 #include <json/value.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "template/DataDocument.h"
 #include "template/TemplateBase.h"
 
 class TemplateMgr {
@@ -64,5 +66,5 @@ class TemplateMgr {
   bool loadDocument(const std::string& encodedText, const char* source);
   static TemplateMgr* install(const std::optional<std::string>& encodedText, const char* source);
 
-  Json::Value document_;
+  DataDocument document_;
 };
