@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct Road {
   bool buySlotsEarly;
   engine::Size window;
 };
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 const Road kRoads[] = {
     {"FreeSlotSlotsBoughtEarly", false, true, engine::Size(960, 640)},
