@@ -96,9 +96,9 @@ Vec2 centreOf(const Node* node) {
 }
 
 // Two players: one spins the rifle's carousel, drops the second gun into the
-// free slot, loses the window's focus at the weapon step, buys the gun and
-// item slots early and comes back for upgrades late, in a window of the
-// design's size; the other leaves the rifle's step by the back key, drops the
+// free slot, loses the window's focus at the weapon step, quits and starts
+// again at the medkit's step, buys the gun and item slots early and comes
+// back for upgrades late, in a window of the design's size; the other leaves the rifle's step by the back key, drops the
 // gun onto the rifle's slot (a swap: one gun rides out), buys nothing early
 // and comes back for upgrades at once, in a wide window.
 struct Road {
@@ -274,6 +274,19 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     env.renderer().drawScene(running());
     env.renderer().endFrame();
     EXPECT_TRUE(env.renderer().saveScreenshot(std::string(out) + "/" + name));
+  }
+
+  // The game quit and started again on the same settings: the running
+  // screen, the overlay, the profile and the game-wide state go; the profile
+  // is read back from what was saved.
+  void restart() {
+    harness().director().reset();
+    engine::drainCurrentPool();
+    TeachLayer::TeachLayerRelease();
+    Player::release();
+    Game::gameRelease();
+    Player::getInstance()->init();
+    ASSERT_TRUE(harness().showScreen("title"));
   }
 
   // ---- the screens ----
@@ -482,6 +495,21 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   // Items: buy the first.
   openUpgrades();
   followStep(52);
+  if (GetParam().buySlotsEarly) {
+    // This player quits with the medkit's step on the screen and starts the
+    // game again: the step waits for the items page.
+    ASSERT_TRUE(waitFor([&] { return stepShown() && step() == 53; }));
+    restart();
+    player = Player::getInstance();
+    EXPECT_EQ(step(), 53) << "the tutorial goes on where it stopped";
+    EXPECT_TRUE(passed(30035));
+    toMapFromTitle();
+    ASSERT_FALSE(HasFatalFailure());
+    openUpgrades();
+    seconds(1.0f);
+    EXPECT_FALSE(stepShown());
+    tapTag(15, "the items tab");
+  }
   followStep(53);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(step(), 61);
