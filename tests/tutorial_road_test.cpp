@@ -98,9 +98,10 @@ Vec2 centreOf(const Node* node) {
 // Two players: one spins the rifle's carousel, drops the second gun into the
 // free slot, loses the window's focus at the weapon step, quits and starts
 // again at the medkit's step, buys the gun and item slots early and comes
-// back for upgrades late, in a window of the design's size; the other leaves the rifle's step by the back key, drops the
-// gun onto the rifle's slot (a swap: one gun rides out), buys nothing early
-// and comes back for upgrades at once, in a wide window.
+// back for upgrades late, in a window of the design's size; the other leaves
+// the rifle's step by the back key, drops the gun onto the rifle's slot (a
+// swap: one gun rides out) with the window resized meanwhile, buys nothing
+// early and comes back for upgrades at once, in a wide window.
 struct Road {
   const char* name;
   bool swapOntoTheRifle;
@@ -484,6 +485,15 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   configurationUILayer* loadout = toLoadout(30035);
   ASSERT_NE(loadout, nullptr);
   const bool swap = GetParam().swapOntoTheRifle;
+  if (swap) {
+    // This player's window is made narrower while the step is up, and wide
+    // again: each frame meanwhile checks the hole.
+    ASSERT_TRUE(waitFor([&] { return stepShown(); }));
+    harness().director().setFrameSize(engine::Size(1024, 768));
+    seconds(2.0f);
+    harness().director().setFrameSize(GetParam().window);
+    seconds(0.5f);
+  }
   const Vec2 dropAt = centreOf(slot(loadout, configurationUILayer::kWeaponGrid, swap ? 0 : 1));
   followStep(31, &dropAt);
   ASSERT_FALSE(HasFatalFailure());

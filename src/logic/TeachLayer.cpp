@@ -185,6 +185,13 @@ void TeachLayer::onExit() {
   Layer::onExit();
 }
 
+void TeachLayer::onVisibleSizeChanged(const engine::Size& from, const engine::Size& to) {
+  Layer::onVisibleSizeChanged(from, to);
+  // Holes sit relative to the window's middle and the screens re-dock their
+  // controls: a hole left where it was may cover nothing.
+  if (getParent() && isTouchEnabled()) ExcuteStep();
+}
+
 void TeachLayer::registerWithTouchDispatcher() {
   touchRegistration().registerTargeted(engine::Director::getInstance()->getTouchDispatcher(), this,
                                        kTouchPriority, true);
