@@ -95,13 +95,14 @@ Vec2 centreOf(const Node* node) {
   return {box.getMidX(), box.getMidY()};
 }
 
-// Two players: one spins the rifle's carousel, drops the second gun into the
-// free slot, loses the window's focus at the weapon step, quits and starts
-// again at the medkit's step, buys the gun and item slots early and comes
-// back for upgrades late, in a window of the design's size; the other leaves
-// the rifle's step by the back key, drops the gun onto the rifle's slot (a
-// swap: one gun rides out) with the window resized meanwhile, buys nothing
-// early and comes back for upgrades at once, in a wide window.
+// Two players: one spins the rifle's carousel, backs out of the drag step
+// once, drops the second gun into the free slot, loses the window's focus at
+// the weapon step, quits and starts again at the medkit's step, buys the gun
+// and item slots early and comes back for upgrades late, in a window of the
+// design's size; the other leaves the rifle's step by the back key, drops the
+// gun onto the rifle's slot (a swap: one gun rides out) with the window
+// resized meanwhile, buys nothing early and comes back for upgrades at once,
+// in a wide window.
 struct Road {
   const char* name;
   bool swapOntoTheRifle;
@@ -485,7 +486,17 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   configurationUILayer* loadout = toLoadout(30035);
   ASSERT_NE(loadout, nullptr);
   const bool swap = GetParam().swapOntoTheRifle;
-  if (swap) {
+  if (!swap) {
+    // This player backs out to the map at first, and comes again.
+    ASSERT_TRUE(waitFor([&] { return stepShown(); }));
+    engine::defaultKeyDispatcher().dispatch("back");
+    ASSERT_NE(waitForScreen<BigMapUILayer>(), nullptr);
+    EXPECT_FALSE(stepShown());
+    EXPECT_EQ(step(), 31);
+    seconds(0.3f);
+    loadout = toLoadout(30035);
+    ASSERT_NE(loadout, nullptr);
+  } else {
     // This player's window is made narrower while the step is up, and wide
     // again: each frame meanwhile checks the hole.
     ASSERT_TRUE(waitFor([&] { return stepShown(); }));
