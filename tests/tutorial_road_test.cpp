@@ -208,8 +208,9 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
       return;
     }
     if (++emptyHoleFrames_ == kSettleFrames)
-      ADD_FAILURE() << "step " << t->getCurrTeachStep() << " holds every touch on " << scene->getChildren().front()->getClassName()
-                    << " with nothing to press under its hole at (" << holeCentre().x << ", " << holeCentre().y << ")";
+      ADD_FAILURE() << "step " << t->getCurrTeachStep() << " holds every touch on "
+                    << scene->getChildren().front()->getClassName() << " with nothing to press under its hole at ("
+                    << holeCentre().x << ", " << holeCentre().y << ")";
   }
 
   // ---- touches ----
