@@ -166,9 +166,10 @@ void BM_BusySceneTreeVersusRawSdl(benchmark::State& state) {
     const double start = threadCpuSeconds();
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
+    // Left unblended, as the tree leaves it (the renderer keeps a texture's
+    // blend mode set until a quad asks for another).
     SDL_SetTextureBlendMode(backdrop->getNative(), SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(sdl, backdrop->getNative(), nullptr, nullptr);
-    SDL_SetTextureBlendMode(backdrop->getNative(), SDL_BLENDMODE_BLEND);
     for (const Copy& c : bigCopies) SDL_RenderCopyExF(sdl, c.texture, nullptr, &c.rect, 0.0, nullptr, c.flip);
     for (std::size_t i = 0; i < sparks.size(); ++i) {
       SDL_RenderCopyExF(sdl, small->getNative(), nullptr, &sparkRects[i], static_cast<double>(sparks[i]->getRotation()),

@@ -51,6 +51,45 @@ std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.b
 
 }  // namespace
 
+// --- PNG writing ---------------------------------------------------------------
+
+static std::vector<uint8_t> cairoPng(const Surface& s) {
+  std::vector<uint8_t> bytes;
+  cairo_surface_write_to_png_stream(
+      s.image(),
+      [](void* out, const unsigned char* data, unsigned int n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(out);
+        v->insert(v->end(), data, data + n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  return bytes;
+}
+
+// Our writer stores what cairo's would (straight colour rounded its way, RGB
+// for opaque pictures), without cairo's row filters.
+TEST(SurfacePng, SamePixelsAsCairosWriter) {
+  Surface translucent(37, 9);
+  for (int i = 0; i < 37; ++i) {
+    cairo_set_source_rgba(translucent.cr(), i / 36.0, 1.0 - i / 36.0, 0.3, i / 36.0);
+    cairo_rectangle(translucent.cr(), i, 0, 1, 9);
+    cairo_fill(translucent.cr());
+  }
+  Surface opaque = solid(20, 20, 0x3366CC);
+  cairo_set_source_rgb(opaque.cr(), 0.9, 0.1, 0.2);
+  cairo_arc(opaque.cr(), 10, 10, 6, 0, 6.3);
+  cairo_fill(opaque.cr());
+  for (const Surface* s : {&translucent, &opaque}) {
+    const std::vector<uint8_t> ours = s->encodePng(), theirs = cairoPng(*s);
+    ASSERT_GT(ours.size(), 26u);
+    EXPECT_EQ(ours[25], theirs[25]) << "colour type";
+    const Surface a = Surface::decodePng(ours), b = Surface::decodePng(theirs);
+    for (int y = 0; y < s->height(); ++y)
+      for (int x = 0; x < s->width(); ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(opaque.encodePng()[25], 2) << "an opaque picture is stored as RGB";
+}
+
 // --- Packing -----------------------------------------------------------------
 
 TEST(ShelfPacker, FramesStayInsideTheTextureAndApartByThePadding) {

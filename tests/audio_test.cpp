@@ -281,6 +281,31 @@ TEST_F(AudioTest, UnopenableDeviceFallsBackToSilence) {
   EXPECT_NE(a->playEffect("sound/click.wav"), 0u);
 }
 
+// A window's engine stays silent until its first frame is shown; the device
+// then takes over the music (where it was paused) and both volumes.
+TEST_F(AudioTest, DeviceOpenedLaterCarriesMusicAndVolumesOver) {
+  EnvOverride env("SDL_AUDIODRIVER", "dummy");
+  AudioEngine* a = AudioEngine::initOpeningLater();
+  EXPECT_EQ(a->getBackendKind(), AudioEngine::Backend::Null);
+  EXPECT_TRUE(a->isDevicePending());
+  a->playBackgroundMusic("bgm/title.wav", true);
+  a->pauseBackgroundMusic();
+  a->setBackgroundMusicVolume(0.25f);
+  a->setEffectsVolume(0.5f);
+  a->openPendingDevice();
+  EXPECT_FALSE(a->isDevicePending());
+  if (a->getBackendKind() != AudioEngine::Backend::SdlMixer) GTEST_SKIP() << "dummy audio driver cannot open";
+  const Json::Value state = a->toJson();
+  EXPECT_EQ(state["musicVolume"].asFloat(), 0.25f);
+  EXPECT_EQ(state["effectsVolume"].asFloat(), 0.5f);
+  EXPECT_FALSE(a->isBackgroundMusicPlaying()) << "paused before the device opened, paused after";
+  a->resumeBackgroundMusic();
+  EXPECT_TRUE(a->isBackgroundMusicPlaying());
+  EXPECT_EQ(a->toJson()["music"]["name"].asString(), "bgm/title.wav");
+  a->openPendingDevice();  // once only
+  EXPECT_EQ(a->getBackendKind(), AudioEngine::Backend::SdlMixer);
+}
+
 TEST_F(AudioTest, SdlMixerPlaysOnTheDummyDriver) {
   EnvOverride env("SDL_AUDIODRIVER", "dummy");
   AudioEngine* a = AudioEngine::init(AudioEngine::Backend::SdlMixer);

@@ -530,6 +530,8 @@ TEST_F(ClipParticleTmxTest, TileMapDrawsOnlyTheVisibleTilesWhereverItIsScrolled)
   write("map/long.tmx", mapText(csv, kColumns, 2));
   TMXTiledMap* map = TMXTiledMap::create("map/long.tmx");
   ASSERT_NE(map, nullptr);
+  // Tile by tile: a cached map copies one picture and counts no tiles.
+  map->setCached(false);
   Node* root = makeRoot();
   root->addChild(map);
   TMXLayer* layer = map->getLayer("ground");
@@ -555,6 +557,93 @@ TEST_F(ClipParticleTmxTest, TileMapDrawsOnlyTheVisibleTilesWhereverItIsScrolled)
     render(root);
     EXPECT_EQ(layer->getDrawnTileCount(), 0u) << off.x << ", " << off.y;
   }
+}
+
+TEST_F(ClipParticleTmxTest, TileMapCachedInOnePictureLooksAsDrawnTileByTile) {
+  writeTileset("map/tiles.png");
+  constexpr int kColumns = 40;
+  std::string ground, detail, holed, turned;
+  for (int i = 0; i < kColumns * 3; ++i) {
+    turned += i == 77 ? gid(2 | kD) + "," : "0,";
+    ground += std::to_string(1 + (i * 7 + i / kColumns) % 4) + ",";
+    detail += (i % 5 == 0 ? gid(4 | kH) : i % 7 == 0 ? gid(3 | kV) : "0") + ",";
+    holed += i == 50 ? "0," : "1,";
+  }
+  ground.pop_back();
+  detail.pop_back();
+  holed.pop_back();
+  turned.pop_back();
+  const auto layer = [](const std::string& name, const std::string& csv) {
+    return " <layer name=\"" + name + "\" width=\"40\" height=\"3\">\n  <data encoding=\"csv\">" + csv +
+           "</data>\n </layer>\n";
+  };
+  write("map/cached.tmx", mapText(ground, kColumns, 3, layer("detail", detail)));
+  write("map/holed.tmx", mapText(holed, kColumns, 3, layer("detail", detail)));
+  write("map/turned.tmx", mapText(ground, kColumns, 3, layer("detail", turned)));
+
+  // The picture with the cache and tile by tile: they must agree pixel for
+  // pixel; returns whether the cached picture was used.
+  const auto drawBothWays = [this](Node* root, TMXTiledMap* map) {
+    map->setCached(false);
+    render(root);
+    const std::vector<std::uint32_t> tiles = renderer_->readPixels();
+    EXPECT_EQ(renderer_->getFrameStats().canvases, 0u);
+    map->setCached(true);
+    render(root);
+    const std::vector<std::uint32_t> cached = renderer_->readPixels();
+    EXPECT_EQ(tiles.size(), cached.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < std::min(tiles.size(), cached.size()); ++i) differ += tiles[i] != cached[i];
+    EXPECT_EQ(differ, 0u) << "pixels differ";
+    return renderer_->getFrameStats().canvases == 1;
+  };
+  struct Case {
+    const char* what;
+    const char* file;
+    float scale, rotation, x, y;
+    std::uint8_t opacity;
+    bool cached;
+  };
+  const Case cases[] = {
+      {"at a whole pixel", "map/cached.tmx", 1.0f, 0.0f, -64.0f, 10.0f, 255, true},
+      {"scrolled to fractions", "map/cached.tmx", 1.0f, 0.0f, -317.3f, 20.7f, 255, true},
+      {"on a 48-pixel grid", "map/cached.tmx", 1.5f, 0.0f, -41.6f, 3.45f, 255, true},
+      {"on a grid off whole pixels", "map/cached.tmx", 1.1f, 0.0f, -41.6f, 3.45f, 255, false},
+      {"faded", "map/cached.tmx", 1.0f, 0.0f, -10.0f, 0.0f, 128, false},
+      {"turned", "map/cached.tmx", 1.0f, 90.0f, 200.0f, 300.0f, 255, false},
+      {"with a hole in the ground", "map/holed.tmx", 1.0f, 0.0f, -10.0f, 0.0f, 255, false},
+      {"with a tile turned by a diagonal flip", "map/turned.tmx", 1.0f, 0.0f, -10.0f, 0.0f, 255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMXTiledMap* map = TMXTiledMap::create(c.file);
+    ASSERT_NE(map, nullptr);
+    Node* root = makeRoot();
+    root->addChild(map);
+    map->setScale(c.scale);
+    map->setRotation(c.rotation);
+    map->setPosition(c.x, c.y);
+    map->setOpacity(c.opacity);
+    EXPECT_EQ(drawBothWays(root, map), c.cached);
+  }
+
+  // Scrolling only moves the copy; a layer shown or hidden draws it afresh.
+  TMXTiledMap* map = TMXTiledMap::create("map/cached.tmx");
+  ASSERT_NE(map, nullptr);
+  Node* root = makeRoot();
+  root->addChild(map);
+  EXPECT_TRUE(drawBothWays(root, map));
+  EXPECT_EQ(renderer_->getFrameStats().redrawn, 1u);
+  for (float x = 0.0f; x > -300.0f; x -= 37.37f) {
+    map->setPosition(x, -x / 9.0f);
+    EXPECT_TRUE(drawBothWays(root, map)) << x;
+    EXPECT_EQ(renderer_->getFrameStats().redrawn, 0u) << x;
+  }
+  map->getLayer("detail")->setVisible(false);
+  EXPECT_TRUE(drawBothWays(root, map));
+  EXPECT_EQ(renderer_->getFrameStats().redrawn, 1u);
+  renderer_->setFastPaths(false);
+  EXPECT_FALSE(drawBothWays(root, map)) << "the plain path draws tile by tile";
 }
 
 TEST_F(ClipParticleTmxTest, TileMapThatIsMissingOrBrokenGivesNullAndOneLogLine) {

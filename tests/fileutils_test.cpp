@@ -1,5 +1,6 @@
 // FileUtils: lookup order over the root and its search paths, names that
-// would leave the root, and missing files.
+// would leave the root, and missing files; the graphics-device look of the
+// device directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GpuDevice.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +129,23 @@ TEST_F(FileUtilsTest, MissingFileIsNothingWithALogLineNamingIt) {
   EXPECT_NE(errors_[0].find("nope.plist"), std::string::npos) << errors_[0];
   // A directory is no file.
   EXPECT_FALSE(files().getDataFromFile("ui").has_value());
+}
+
+// The window draws through GL only where a device directory shows a GPU.
+TEST(GpuDeviceTest, ADrmNodeOrTheNvidiaDeviceCountsAndNothingElse) {
+  const fs::path dev = makeTempDir("wf-dev");
+  ASSERT_FALSE(dev.empty());
+  EXPECT_FALSE(engine::gpuDevicePresent((dev / "missing").string()));
+  EXPECT_FALSE(engine::gpuDevicePresent(dev.string()));
+  fs::create_directories(dev / "dri");
+  writeFile(dev / "null", "");
+  EXPECT_FALSE(engine::gpuDevicePresent(dev.string())) << "an empty dri directory is no device";
+  writeFile(dev / "dri" / "renderD128", "");
+  EXPECT_TRUE(engine::gpuDevicePresent(dev.string()));
+  fs::remove_all(dev / "dri");
+  writeFile(dev / "nvidiactl", "");
+  EXPECT_TRUE(engine::gpuDevicePresent(dev.string()));
+  fs::remove_all(dev);
 }
 
 }  // namespace

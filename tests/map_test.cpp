@@ -37,6 +37,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TMXTiledMap.h"
 #include "engine/ui/ActionManagerEx.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -838,6 +839,92 @@ TEST_F(MapTest, ShippedMapFirstStageOpensItsDialogLockedStageDoesNothing) {
   layer->getScrollView()->jumpToPercentHorizontal(60);
   harness_->step();
   screenshot("map_scrolled.png");
+}
+
+// The map's tiles are copied from one cached picture where that gives the
+// same pixels: at 960 x 640 and 1280 x 720 (whole-pixel tiles) it is used, at
+// 1024 x 768 (tiles of 34.13 pixels) it cannot be. Scrolled to fractions, and
+// while a drag and its glide move it, the frame with the cached picture and
+// the frame drawn tile by tile agree pixel for pixel.
+TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
+  loadShippedData();
+  useShippedMap();
+  freshProfile();
+  struct Window {
+    int width, height;
+    bool cached;
+  };
+  for (const Window& window : {Window{960, 640, true}, Window{1280, 720, true}, Window{1024, 768, false}}) {
+    SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createOffscreen(window.width, window.height);
+    ASSERT_NE(renderer, nullptr);
+    renderer->setDesignResolution(960, 640);
+    harness_->director().setFrameSize(engine::Size(static_cast<float>(window.width), static_cast<float>(window.height)));
+    BigMapUILayer* layer = showMap();
+    ASSERT_NE(layer, nullptr);
+    auto* tiles = find<engine::TMXTiledMap>();
+    ASSERT_NE(tiles, nullptr);
+    std::size_t redrawn = 0;
+    const auto draw = [&] {
+      renderer->beginFrame();
+      renderer->drawScene(harness_->director().getRunningScene());
+      renderer->endFrame();
+      return renderer->readPixels();
+    };
+    const auto expectSame = [&](const std::string& when) {
+      tiles->setCached(false);
+      const std::vector<std::uint32_t> byTile = draw();
+      tiles->setCached(true);
+      const std::vector<std::uint32_t> cached = draw();
+      EXPECT_EQ(renderer->getFrameStats().canvases, window.cached ? 1u : 0u) << when;
+      // The frame's clear and the scroll view's background lie under the opaque tiles.
+      EXPECT_EQ(renderer->getFrameStats().covered, window.cached ? 2u : 0u) << when;
+      redrawn += renderer->getFrameStats().redrawn;
+      ASSERT_EQ(byTile.size(), cached.size());
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < byTile.size(); ++i) differ += byTile[i] != cached[i];
+      EXPECT_EQ(differ, 0u) << "pixels differ " << when;
+    };
+    engine::ui::Layout* inner = layer->getScrollView()->getInnerContainer();
+    for (float x : {-0.25f, -317.3f, -1000.75f, -1777.55f}) {
+      inner->setPosition(engine::Vec2(x, 0.0f));
+      expectSame("at " + std::to_string(x));
+    }
+    // Every fast path against the plain one: the top bar's stretched middles
+    // drawn as repeats, the opaque copies and the cached tiles give the same
+    // pixels; the labels' pre-tinted copies blend within 2 of 255 of the
+    // modulated ones.
+    renderer->setFastPaths(false);
+    const std::vector<std::uint32_t> plain = draw();
+    renderer->setFastPaths(true);
+    const std::vector<std::uint32_t> fast = draw();
+    ASSERT_EQ(plain.size(), fast.size());
+    int worst = 0;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      differ += plain[i] != fast[i];
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(static_cast<int>((plain[i] >> shift) & 0xffu) -
+                                         static_cast<int>((fast[i] >> shift) & 0xffu)));
+    }
+    EXPECT_LE(worst, 2) << differ << " pixels differ";
+    EXPECT_LT(differ, plain.size() / 50) << "only text pixels may differ";
+    harness_->down(700, 300);
+    for (int i = 1; i <= 6; ++i) {
+      harness_->move(700.0f - 23.7f * static_cast<float>(i), 300.0f + 0.3f * static_cast<float>(i));
+      harness_->step();
+      expectSame("dragged " + std::to_string(i));
+    }
+    const float dragged = inner->getPosition().x;
+    harness_->up(700.0f - 23.7f * 7.0f, 302);
+    for (int i = 1; i <= 12; ++i) {
+      harness_->step();
+      expectSame("gliding " + std::to_string(i));
+    }
+    EXPECT_LT(inner->getPosition().x, dragged) << "the drag glides on";
+    // Drawn once; scrolling only moves the copy.
+    EXPECT_EQ(redrawn, window.cached ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,12 +22,15 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ClippingNode.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Layer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/LayerCompositor.h"
 #include "engine/render/LayerGradient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scale9Sprite.h"
+#include "engine/render/ScissorNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -141,6 +145,26 @@ TEST_F(RenderTest, SpriteSitsOnItsAnchor) {
   EXPECT_TRUE(near(at(319, 109), kRed));
   EXPECT_TRUE(near(at(320, 105), Color4B::BLACK));
   EXPECT_TRUE(near(at(299, 105), Color4B::BLACK));
+}
+
+// Edges on half pixels round away from zero, each on its own: a sprite at
+// x 400.5 (edges 395.5 and 405.5) covers columns 396..405; one reaching past
+// the left edge of the screen (edges -0.5 and 9.5) covers columns 0..9.
+TEST_F(RenderTest, HalfPixelEdgesRoundAwayFromZero) {
+  writeSolid("red.png", 10, 10, kRed);
+  for (const Vec2 p : {Vec2(400.5f, 300.0f), Vec2(4.5f, 100.0f)}) {
+    Sprite* s = Sprite::create("red.png");
+    s->setPosition(p);
+    scene()->addChild(s);
+  }
+  draw();
+  EXPECT_TRUE(near(at(395, 300), Color4B::BLACK));
+  EXPECT_TRUE(near(at(396, 300), kRed));
+  EXPECT_TRUE(near(at(405, 300), kRed));
+  EXPECT_TRUE(near(at(406, 300), Color4B::BLACK));
+  EXPECT_TRUE(near(at(0, 100), kRed));
+  EXPECT_TRUE(near(at(9, 100), kRed));
+  EXPECT_TRUE(near(at(10, 100), Color4B::BLACK));
 }
 
 // Where the picture's green top-left corner lands under each transform. The
@@ -432,6 +456,54 @@ TEST_F(RenderTest, FramesOutsideTheirTextureAreSkipped) {
   EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("small.plist"));
 }
 
+// A sheet's picture is read when the sheet registers and decoded only when a
+// frame of it is first drawn; a picture whose data turns out undecodable then
+// logs its name and draws nothing.
+TEST_F(RenderTest, SheetPicturesDecodeWhenFirstDrawn) {
+  writeSolid("late.png", 16, 16, kRed);
+  writeSolid("damaged.png", 16, 16, kGreen);
+  {
+    // Break the pixel data but not the chunk layout: only decoding can tell.
+    std::fstream f(root_ / "damaged.png", std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    f.seekp(static_cast<std::streamoff>(idat + 6));
+    f.write("\xff\xff\xff\xff", 4);
+  }
+  for (const char* name : {"late", "damaged"}) {
+    std::ofstream(root_ / (std::string(name) + ".plist"))
+        << R"(<plist version="1.0"><dict><key>frames</key><dict><key>)" << name
+        << R"(_frame.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict></dict>
+      <key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>)" << name
+        << R"(.png</string></dict></dict></plist>)";
+  }
+  std::vector<std::string> errors;
+  log::setSink([&](LogLevel level, const std::string&, const std::string& text) {
+    if (level == LogLevel::Error) errors.push_back(text);
+  });
+  auto* cache = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(cache->addSpriteFramesWithFile("late.plist"));
+  ASSERT_TRUE(cache->addSpriteFramesWithFile("damaged.plist"));
+  EXPECT_TRUE(errors.empty());
+  Sprite* late = Sprite::createWithSpriteFrameName("late_frame.png");
+  Sprite* damaged = Sprite::createWithSpriteFrameName("damaged_frame.png");
+  ASSERT_NE(late, nullptr);
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_EQ(late->getContentSize(), Size(16, 16)) << "the size comes from the file's header";
+  late->setPosition(100, 100);
+  damaged->setPosition(200, 100);
+  scene()->addChild(late);
+  scene()->addChild(damaged);
+  draw();
+  EXPECT_TRUE(near(at(100, 100), kRed));
+  EXPECT_TRUE(near(at(200, 100), Color4B::BLACK));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("damaged.png"), std::string::npos) << errors[0];
+  draw();
+  EXPECT_EQ(errors.size(), 1u) << "a failed picture is tried once";
+}
+
 // ----------------------------------------------------------- the caches ----
 
 TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
@@ -467,6 +539,61 @@ TEST_F(RenderTest, MissingPictureLogsAndYieldsNull) {
     EXPECT_EQ(Sprite::create(file), nullptr);
   }
   EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+// The game's own decoder gives SDL_image's pixels for every picture the game
+// ships (RGB and RGBA PNG, JPEG), in the layout textures take, and for noisy
+// pictures libpng writes with every row filter (the quick path unfilters them).
+TEST_F(RenderTest, DecoderMatchesSdlImage) {
+  std::uint32_t seed = 12345;
+  const auto noise = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  std::vector<fs::path> pictures;
+  for (const auto& [name, format] : {std::pair{"noise_rgba.png", SDL_PIXELFORMAT_ABGR8888},
+                                     std::pair{"noise_rgb.png", SDL_PIXELFORMAT_RGB24}}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 61, 37, 32, format);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+      // Smooth runs between noisy ones, so every filter wins some rows.
+      for (int x = 0; x < s->w * s->format->BytesPerPixel; ++x)
+        row[x] = y % 3 == 0 ? noise() : static_cast<std::uint8_t>(x * 3 + y);
+    }
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / name).string().c_str()), 0);
+    SDL_FreeSurface(s);
+    pictures.push_back(root_ / name);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(WF_TEST_RES_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".png" || ext == ".jpg") pictures.push_back(entry.path());
+  }
+  EXPECT_GT(pictures.size(), 100u);
+  for (const fs::path& path : pictures) {
+    SCOPED_TRACE(path.string());
+    FileUtils::getInstance()->setResourceRoot(path.parent_path().string());
+    const SurfacePtr ours = decodeImageFile(path.filename().string());
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(ours->format->format, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    for (int y = 0; y < ours->h; ++y) {
+      const auto* a = static_cast<const std::uint8_t*>(ours->pixels) + y * ours->pitch;
+      const auto* b = static_cast<const std::uint8_t*>(theirs->pixels) + y * theirs->pitch;
+      if (std::memcmp(a, b, static_cast<std::size_t>(ours->w) * 4) != 0) {
+        ADD_FAILURE() << "row " << y << " differs";
+        break;
+      }
+    }
+    SDL_FreeSurface(theirs);
+  }
+  FileUtils::getInstance()->setResourceRoot(root_.string());
 }
 
 TEST_F(RenderTest, PicturesAreCachedByFile) {
@@ -772,6 +899,14 @@ TEST_F(FastPathTest, OpaquePicturesLookTheSameUnblended) {
   right->setTextureRect(Rect(32, 0, 32, 32));
   add("sheet.png", 720, 200)->setScale(2.0f);
   for (int i = 0; i < 6; ++i) add("disc.png", 20.0f + 30.0f * static_cast<float>(i), 20.0f);  // soft over opaque
+  // Upright quads off the pixel grid, halves included, take the short way to
+  // the same pixels; so do negative positions.
+  for (int i = 0; i < 24; ++i) {
+    const float f = static_cast<float>(i);
+    Sprite* soft = add("disc.png", 30.0f + 37.25f * f + 0.5f * static_cast<float>(i % 3), 300.0f + 0.37f * f);
+    soft->setScale(0.5f + 0.125f * static_cast<float>(i % 7));
+  }
+  add("disc.png", -3.5f, 400.5f);
   LayerColor* solid = LayerColor::create(Color4B(30, 60, 90, 255), 100, 60);
   solid->setPosition(800, 400);
   scene()->addChild(solid);
@@ -810,6 +945,80 @@ TEST_F(FastPathTest, FlatMasksAreOneFillWithinRounding) {
   const std::vector<std::uint32_t> fast = drawBoth(plain);
   EXPECT_LE(largestDifference(plain, fast), 2);
   EXPECT_GT(renderer_->getFrameStats().solids, 0u) << "the flat centres are drawn as fills";
+}
+
+// A dialog over a screen, drawn frame after frame with the frame cache and
+// without: every frame the same picture, pixel for pixel, whether nothing
+// moved, only the top moved, or something under the kept part changed.
+TEST_F(FastPathTest, FrameCacheDrawsTheSamePictures) {
+  writePicture("backdrop.png", 96, 64, [](int x, int y) {
+    return Color4B(static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 3), 200, 255);
+  });
+  writeSolid("mask.png", 6, 6, Color4B(0, 0, 0, 255));
+  writePicture("disc.png", 24, 24, [](int x, int y) {
+    const int d = (x - 12) * (x - 12) + (y - 12) * (y - 12);
+    return Color4B(250, 240, 90, static_cast<std::uint8_t>(d < 144 ? 255 - d : 0));
+  });
+  Sprite* backdrop = add("backdrop.png", 480, 320);
+  ASSERT_NE(backdrop, nullptr);
+  backdrop->setScale(10.0f);
+  ScissorNode* clip = ScissorNode::create();
+  clip->setContentSize(Size(200, 100));
+  clip->setPosition(100, 100);
+  scene()->addChild(clip);
+  Sprite* clipped = Sprite::create("disc.png");
+  clipped->setScale(8.0f);
+  clip->addChild(clipped);
+  // A stencilled part: an offscreen layer and its mask lie in the kept part too.
+  Sprite* stencil = Sprite::create("disc.png");
+  stencil->setScale(4.0f);
+  ClippingNode* stencilled = ClippingNode::create(stencil);
+  stencilled->setPosition(700, 450);
+  scene()->addChild(stencilled);
+  Sprite* behind = Sprite::create("backdrop.png");
+  stencilled->addChild(behind);
+  Scale9Sprite* mask = Scale9Sprite::create("mask.png", Rect(2, 2, 2, 2));
+  mask->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  mask->setContentSize(Size(960, 640));
+  mask->setOpacity(150);
+  scene()->addChild(mask);
+  Sprite* pulse = add("disc.png", 480, 320);
+  ASSERT_NE(pulse, nullptr);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool fromSnapshot;  // the cached frame started from a snapshot
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, false},
+      {"same again: kept now", [] {}, false},
+      {"same again", [] {}, true},
+      {"the top moves: what lies under it is kept", [&] { pulse->setScale(1.5f); }, false},
+      {"the top moves again", [&] { pulse->setPosition(500, 300); }, true},
+      {"and again", [&] { pulse->setScale(2.0f); }, true},
+      {"the backdrop is tinted", [&] { backdrop->setColor(Color3B(200, 255, 255)); }, false},
+      {"inside the clip moves", [&] { clipped->setPosition(10, 0); }, false},
+      {"the mask fades", [&] { mask->setOpacity(120); }, false},
+      {"the stencil turns", [&] { stencil->setRotation(20.0f); }, false},
+      {"what it shows moves", [&] { behind->setPosition(5, 5); }, false},
+      {"still", [] {}, false},
+      {"still, kept", [] {}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    draw();
+    ASSERT_EQ(renderer_->getFrameStats().layers, 1u) << "the stencilled part draws through a layer";
+    const std::vector<std::uint32_t> full = renderer_->readPixels();
+    const std::size_t visits = renderer_->getVisitedNodeCount();
+    renderer_->setFrameCache(true);
+    draw();
+    renderer_->setFrameCache(false);
+    EXPECT_EQ(largestDifference(full, renderer_->readPixels()), 0);
+    EXPECT_EQ(renderer_->getVisitedNodeCount(), visits) << "the fingerprinting pass is not counted";
+    EXPECT_EQ(renderer_->getFrameStats().cached > 0, step.fromSnapshot);
+  }
 }
 
 // ---------------------------------------------------------- screenshots ----

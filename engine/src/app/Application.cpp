@@ -178,6 +178,8 @@ bool openVideo(const AppOptions& o, const GameIdentity& identity, Video& video) 
   if (!video.renderer) return false;
   Renderer& renderer = *video.renderer;
   renderer.setDesignResolution(identity.designSize.width, identity.designSize.height);
+  // Screens mostly stand still: in software a frame starts from its unchanged part.
+  renderer.setFrameCache(true);
   FontRegistry::getInstance()->setRenderScale(renderer.getScale());
   Director* director = Director::getInstance();
   director->setDesignResolutionSize(identity.designSize.width, identity.designSize.height);
@@ -299,7 +301,9 @@ int Application::run(int argc, char** argv, const GameIdentity& identity, AppDel
   Video video;
   if (!openVideo(o, identity, video)) return 1;
   registerViewSection();
-  AudioEngine::init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::SdlMixer);
+  // A window opens its sound device after its first frame (WindowLoop).
+  if (o.headless) AudioEngine::init(AudioEngine::Backend::Null);
+  else AudioEngine::initOpeningLater();
   state_dump::registerSection("audio", [] { return AudioEngine::getInstance()->toJson(); });
 
   if (!delegate.applicationDidFinishLaunching()) {

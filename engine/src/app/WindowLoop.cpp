@@ -7,6 +7,7 @@
 #include "engine/app/Director.h"
 #include "app/FrameOutput.h"
 #include "engine/app/KeyBindings.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -44,6 +45,8 @@ int WindowLoop::run() {
     drawFrame(renderer_, o_, frame, userScreenshot_);
     userScreenshot_ = false;
     if (o_.frames && frame >= *o_.frames) break;
+    // The first frame is on the screen: now the sound device may take its time.
+    if (frame == 1) AudioEngine::getInstance()->openPendingDevice();
     if (!renderer_.isSoftware()) continue;  // vsync paces the accelerated renderer
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     const double wait = director->getAnimationInterval() - spent;

@@ -42,7 +42,33 @@ AudioEngine* AudioEngine::getInstance() {
   return slot.get();
 }
 
+AudioEngine* AudioEngine::initOpeningLater() {
+  AudioEngine* engine = init(Backend::Null);
+  engine->devicePending_ = true;
+  return engine;
+}
+
 void AudioEngine::end() { defaultEngine().reset(); }
+
+void AudioEngine::openPendingDevice() {
+  if (!devicePending_) return;
+  devicePending_ = false;
+  std::unique_ptr<SdlMixerBackend> device = SdlMixerBackend::open();
+  if (!device) {
+    WF_LOG_WARN("audio", "no audio device; the game runs without sound");
+    return;
+  }
+  device->setMusicVolume(musicVolume_);
+  device->setEffectsVolume(effectsVolume_);
+  if (const NullAudioBackend* silent = getNullBackend(); silent && !silent->currentMusic().empty()) {
+    const std::string& name = silent->currentMusic();
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    if (!full.empty() && device->playMusic(name, full, silent->isMusicLooping()) && silent->isMusicPaused())
+      device->pauseMusic();
+  }
+  backend_ = std::move(device);
+  kind_ = Backend::SdlMixer;
+}
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, Backend kind)
     : backend_(std::move(backend)), kind_(kind) {}

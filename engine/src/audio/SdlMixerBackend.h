@@ -1,5 +1,6 @@
-// SdlMixerBackend: the real sound device through SDL_mixer — one music stream
-// and kAudioEffectVoices mixer channels playing cached chunks.
+// SdlMixerBackend: the real sound device through SDL_mixer (loaded at run
+// time, see MixerLibrary) — one music stream and kAudioEffectVoices mixer
+// channels playing cached chunks.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -45,10 +46,10 @@ class SdlMixerBackend : public AudioBackend {
 
  private:
   struct MusicFree {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+    void operator()(Mix_Music* m) const;
   };
   struct ChunkFree {
-    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+    void operator()(Mix_Chunk* c) const;
   };
   struct LoadedMusic {
     std::string name;

@@ -1,8 +1,8 @@
-// ImageDecoder: whole-file read through FileUtils, then SDL_image.
+// ImageDecoder: whole-file read through FileUtils, checks, then libpng or
+// libjpeg by the file's name (or, for other names, by its first bytes).
 #include "engine/render/ImageDecoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cctype>
 #include <string>
@@ -10,6 +10,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "render/ImageHeader.h"
+#include "render/JpegFile.h"
+#include "render/PngFile.h"
 
 namespace engine {
 namespace {
@@ -33,6 +35,11 @@ void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(su
 SurfacePtr decodeImageFile(const std::string& name) {
   std::optional<std::string> data = FileUtils::getInstance()->getDataFromFile(name);
   if (!data) return nullptr;  // FileUtils has named the file
+  return decodeImageBytes(name, *data);
+}
+
+SurfacePtr decodeImageBytes(const std::string& name, const std::string& bytes) {
+  const std::string* data = &bytes;
   if (data->empty()) {
     WF_LOG_ERROR("render", "picture '%s' is empty", name.c_str());
     return nullptr;
@@ -43,21 +50,22 @@ SurfacePtr decodeImageFile(const std::string& name) {
                  size->width, size->height, kMaxImageSide);
     return nullptr;
   }
-  const PictureKind kind = kindOfName(name);
-  if (kind == PictureKind::Png && !pngChunksWithinData(*data)) {
+  // The game's pictures are PNG and JPEG: a file named so is decoded by that
+  // decoder alone, never handed to whichever one the content looks like.
+  PictureKind decoder = kindOfName(name);
+  if (decoder == PictureKind::Other) {
+    if (pngDeclaredSize(*data)) decoder = PictureKind::Png;
+    else if (data->size() >= 3 && data->compare(0, 3, "\xff\xd8\xff") == 0) decoder = PictureKind::Jpeg;
+  }
+  if (decoder == PictureKind::Png && !pngChunksWithinData(*data)) {
     WF_LOG_ERROR("render", "picture '%s' is not a whole PNG file; not decoded", name.c_str());
     return nullptr;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-  // The game's pictures are PNG and JPEG: a file named so is decoded by that
-  // decoder alone, never handed to whichever one the content looks like.
-  SDL_Surface* decoded = nullptr;
-  if (stream && kind == PictureKind::Png) decoded = IMG_LoadPNG_RW(stream);
-  else if (stream && kind == PictureKind::Jpeg) decoded = IMG_LoadJPG_RW(stream);
-  else if (stream) decoded = IMG_Load_RW(stream, 0);
-  if (stream) SDL_RWclose(stream);
-  SurfacePtr surface(decoded);
-  if (!surface) WF_LOG_ERROR("render", "picture '%s' cannot be decoded: %s", name.c_str(), IMG_GetError());
+  std::string why = "neither a PNG nor a JPEG picture";
+  SurfacePtr surface;
+  if (decoder == PictureKind::Png) surface = decodePng(*data, why);
+  else if (decoder == PictureKind::Jpeg) surface = decodeJpeg(*data, why);
+  if (!surface) WF_LOG_ERROR("render", "picture '%s' cannot be decoded: %s", name.c_str(), why.c_str());
   return surface;
 }
 

@@ -138,6 +138,7 @@ void Label::draw(DrawContext& context, const AffineTransform& worldTransform) {
   quad.transform = worldTransform;
   quad.size = getContentSize();
   quad.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
+  context.countTextDraw();
   context.drawQuad(quad);
 }
 

@@ -61,6 +61,7 @@ int LabelAtlas::getRows() const { return charMap_ && itemHeight_ > 0 ? charMap_-
 void LabelAtlas::draw(DrawContext& context, const AffineTransform& worldTransform) {
   const int columns = getColumns(), rows = getRows();
   if (columns <= 0 || rows <= 0) return;
+  context.countTextDraw();
   QuadCommand quad;
   quad.texture = charMap_.get();
   quad.size = Size(static_cast<float>(itemWidth_), static_cast<float>(itemHeight_));

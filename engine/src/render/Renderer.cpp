@@ -6,23 +6,30 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/GpuDevice.h"
 #include "engine/render/LayerCompositor.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "render/FrameCache.h"
+#include "render/ImageHeader.h"
+#include "render/PngFile.h"
 #include "render/TextureLook.h"
+#include "render/ScaledCopies.h"
+#include "render/TintedCopies.h"
 
 namespace engine {
 
 struct Renderer::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<std::uint32_t> words;  // a triangle list's fingerprint
 };
 
 namespace {
@@ -43,6 +50,35 @@ SDL_FPoint toSdl(const Vec2& p) { return {p.x, p.y}; }
 
 SDL_Color toSdl(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
 
+// A command's fingerprint words for the frame cache.
+template <std::size_t N>
+struct Words {
+  std::uint32_t at[N];
+  std::size_t count = 0;
+  void add(float f) { at[count++] = std::bit_cast<std::uint32_t>(f); }
+  void add(std::uint32_t u) { at[count++] = u; }
+  void add(std::uint64_t u) {
+    add(static_cast<std::uint32_t>(u));
+    add(static_cast<std::uint32_t>(u >> 32));
+  }
+  void add(const Color4B& c) {
+    add(static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 | static_cast<std::uint32_t>(c.b) << 16 |
+        static_cast<std::uint32_t>(c.a) << 24);
+  }
+  void add(const Rect& r) {
+    add(r.origin.x);
+    add(r.origin.y);
+    add(r.size.width);
+    add(r.size.height);
+  }
+};
+
+// What a texture looks like when drawn: its pixels (by serial) and its filter.
+std::uint64_t pictureOf(const Texture2D* texture) {
+  if (!texture) return 0;
+  return texture->getSerial() << 1 | (texture->isAntiAliased() ? 1u : 0u);
+}
+
 // Rounded to a multiple of 90 when within a hair of it, so SDL's exact
 // quarter-turn paths apply, and to 0 for "no rotation".
 double snapAngle(double degrees) {
@@ -62,9 +98,19 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     WF_LOG_ERROR("render", "no window to draw into");
     return nullptr;
   }
-  SDL_Renderer* device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* device = nullptr;
+  // A driver the user named (SDL_RENDER_DRIVER) is SDL's to honour.
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((named && *named) || gpuDevicePresent()) {
+    device = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!device) WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+  } else {
+    WF_LOG_INFO("render", "no graphics device; drawing in software");
+  }
   if (!device) {
-    WF_LOG_INFO("render", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    // Into the window's own pixels, not through a GL texture SDL would
+    // otherwise start a GL driver for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!device) {
@@ -107,6 +153,9 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surf
     : renderer_(renderer), window_(window), surface_(surface), scratch_(std::make_unique<Scratch>()) {
   liveRenderers().push_back(this);
   layers_ = std::make_unique<LayerCompositor>(*this);
+  tinted_ = std::make_unique<TintedCopies>(renderer);
+  scaled_ = std::make_unique<ScaledCopies>(renderer);
+  frameCache_ = std::make_unique<FrameCache>();
   textureCache_ = std::make_unique<TextureCache>(this);
   spriteFrameCache_ = std::make_unique<SpriteFrameCache>(this);
 }
@@ -117,9 +166,6 @@ bool Renderer::finishSetup() {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     WF_LOG_INFO("render", "renderer '%s'%s", info.name ? info.name : "?", window_ ? "" : " (offscreen)");
   }
-  // SDL_image sets up its decoders lazily and without a lock; doing it here,
-  // on the main thread, keeps the loader thread from racing the first load.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (!SDL_RenderTargetSupported(renderer_)) {
     WF_LOG_WARN("render", "renderer without target textures: clipping layers draw unmasked");
   }
@@ -142,6 +188,9 @@ Renderer::~Renderer() {
   spriteFrameCache_.reset();
   textureCache_.reset();
   layers_.reset();
+  frameCache_.reset();
+  tinted_.reset();
+  scaled_.reset();
   // Textures still held by nodes outlive us as empty shells.
   for (Texture2D* texture : std::vector<Texture2D*>(textures_.begin(), textures_.end())) {
     texture->detachFromRenderer();
@@ -151,37 +200,105 @@ Renderer::~Renderer() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+void Renderer::forgetTexture(Texture2D* texture) {
+  textures_.erase(texture);
+  if (tinted_) tinted_->forget(texture);
+  if (scaled_) scaled_->forget(texture);
+}
+
 Texture2D* Renderer::createTexture(SDL_Surface* surface, const std::string& path) {
   if (!surface) {
     WF_LOG_ERROR("render", "cannot make texture '%s': no picture", path.c_str());
     return nullptr;
   }
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!pixels) {
-    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path.c_str(), SDL_GetError());
+  auto* texture = new Texture2D();
+  texture->path_ = path;
+  if (!uploadInto(*texture, surface)) {
+    delete texture;
     return nullptr;
+  }
+  texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
+  textures_.insert(texture);
+  return texture;
+}
+
+Texture2D* Renderer::createDeferredTexture(const std::string& path, int width, int height, std::string bytes) {
+  auto* texture = new Texture2D();
+  texture->path_ = path;
+  texture->width_ = width;
+  texture->height_ = height;
+  texture->deferred_ = std::make_unique<std::string>(std::move(bytes));
+  texture->owner_ = this;
+  texture->serial_ = nextTextureSerial_++;
+  textures_.insert(texture);
+  return texture;
+}
+
+std::optional<bool> Renderer::decodeInPlace(Texture2D& texture, const std::string& bytes) {
+  if (!software_ || !pngDeclaredSize(bytes)) return std::nullopt;
+  SDL_Texture* native = nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  // The software renderer's streaming texture locks onto its own pixels.
+  const PixelTarget intoTexture = [&](int width, int height, int& rowBytes) -> std::uint8_t* {
+    native = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!native || SDL_LockTexture(native, nullptr, &pixels, &pitch) != 0) return nullptr;
+    rowBytes = pitch;
+    return static_cast<std::uint8_t*>(pixels);
+  };
+  std::string why;
+  SDL_Surface* view = nullptr;
+  if (decodePngInto(bytes, intoTexture, why)) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(native, nullptr, nullptr, &w, &h);
+    view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!view) why = SDL_GetError();
+  }
+  if (!view) {
+    WF_LOG_ERROR("render", "picture '%s' cannot be decoded: %s", texture.path_.c_str(),
+                 why.empty() ? SDL_GetError() : why.c_str());
+    if (native) SDL_DestroyTexture(native);
+    return false;
+  }
+  texture.look_ = std::make_unique<TextureLook>(*view);
+  texture.width_ = view->w;
+  texture.height_ = view->h;
+  SDL_FreeSurface(view);
+  SDL_UnlockTexture(native);
+  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(native, texture.antiAliased_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture.native_ = native;
+  return true;
+}
+
+bool Renderer::uploadInto(Texture2D& texture, SDL_Surface* surface) {
+  const char* path = texture.path_.c_str();
+  // Decoded pictures come as ARGB8888 already; other surfaces are converted.
+  const bool converted = surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(surface) ||
+                         SDL_HasSurfaceRLE(surface);
+  SDL_Surface* pixels = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : surface;
+  if (!pixels) {
+    WF_LOG_ERROR("render", "cannot convert picture '%s': %s", path, SDL_GetError());
+    return false;
   }
   SDL_Texture* native =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
   if (!native || SDL_UpdateTexture(native, nullptr, pixels->pixels, pixels->pitch) != 0) {
-    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path.c_str(), pixels->w, pixels->h,
-                 SDL_GetError());
+    WF_LOG_ERROR("render", "cannot upload picture '%s' (%d x %d): %s", path, pixels->w, pixels->h, SDL_GetError());
     if (native) SDL_DestroyTexture(native);
-    SDL_FreeSurface(pixels);
-    return nullptr;
+    if (converted) SDL_FreeSurface(pixels);
+    return false;
   }
   SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(native, SDL_ScaleModeLinear);
-  auto* texture = new Texture2D();
-  texture->native_ = native;
-  texture->owner_ = this;
-  texture->width_ = pixels->w;
-  texture->height_ = pixels->h;
-  texture->path_ = path;
-  texture->look_ = std::make_unique<TextureLook>(*pixels);
-  SDL_FreeSurface(pixels);
-  textures_.insert(texture);
-  return texture;
+  // A deferred picture may have been told its filter before it was uploaded.
+  SDL_SetTextureScaleMode(native, texture.antiAliased_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture.native_ = native;
+  texture.width_ = pixels->w;
+  texture.height_ = pixels->h;
+  texture.look_ = std::make_unique<TextureLook>(*pixels);
+  if (converted) SDL_FreeSurface(pixels);
+  return true;
 }
 
 // ---- the design mapping ----
@@ -216,6 +333,7 @@ void Renderer::updateOutputSize() {
   }
   if (w <= 0 || h <= 0) return;
   if ((w != outputWidth_ || h != outputHeight_) && layers_) layers_->releasePool();
+  if ((w != outputWidth_ || h != outputHeight_) && frameCache_) frameCache_->clear();
   outputWidth_ = w;
   outputHeight_ = h;
   fit_ = fitView(Size(static_cast<float>(w), static_cast<float>(h)), getDesignResolution());
@@ -224,7 +342,7 @@ void Renderer::updateOutputSize() {
 float Renderer::designBottom() const { return static_cast<float>(outputHeight_) - fit_.barHeight; }
 
 Vec2 Renderer::designToTarget(const Vec2& design) const {
-  return {design.x * fit_.scale, designBottom() - design.y * fit_.scale};
+  return {design.x * fit_.scale - canvasShift_.x, designBottom() - design.y * fit_.scale - canvasShift_.y};
 }
 
 Vec2 Renderer::targetToDesign(const Vec2& target) const {
@@ -239,23 +357,86 @@ void Renderer::beginFrame(const Color4B& clear) {
   updateOutputSize();
   stats_ = {};
   clips_.clear();
+  clear_ = clear;
   resetVisitedNodeCount();
+  resetTextDrawCount();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
+  held_ = {};
+  // Held back: a picture that covers the target makes clearing it unnecessary.
+  held_.clear = true;
+  if (!fastPaths_) settle();
   inFrame_ = true;
+}
+
+void Renderer::setFrameCache(bool on) { frameCacheOn_ = on; }
+
+std::uint64_t Renderer::frameSeed() const {
+  Words<8> words;
+  words.add(static_cast<std::uint32_t>(outputWidth_));
+  words.add(static_cast<std::uint32_t>(outputHeight_));
+  words.add(fit_.scale);
+  words.add(fit_.barHeight);
+  words.add(clear_);
+  words.add(static_cast<std::uint32_t>(premultipliedBlend_));
+  std::uint64_t seed = 0xcbf29ce484222325ull;
+  for (std::size_t i = 0; i < words.count; ++i) seed = (seed ^ words.at[i]) * 0x100000001b3ull;
+  return seed;
+}
+
+void Renderer::snapshotIfDue() {
+  if (!frameCache_->wantsSnapshotNow()) return;
+  settle();  // the held-back clear and fills belong in the picture kept
+  frameCache_->takeSnapshot(renderer_, outputWidth_, outputHeight_);
+  ++stats_.snapshots;
+}
+
+bool Renderer::cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area) {
+  if (cachePass_ == CachePass::Off) return false;
+  if (cachePass_ == CachePass::Probe) {
+    frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area);
+    return true;
+  }
+  snapshotIfDue();
+  if (!frameCache_->note(static_cast<FrameCache::Kind>(kind), words, count, area)) return false;
+  ++stats_.cached;
+  return true;
 }
 
 void Renderer::drawScene(Node* root) {
   if (!root) return;
+  // Only the software renderer pays per pixel; a device reads back slowly.
+  const bool cached = frameCacheOn_ && software_ && fastPaths_ && layers_->getDepth() == 0 && clips_.empty();
+  if (cached) {
+    const std::uint64_t seed = frameSeed();
+    if (frameCache_->wantsProbe()) {
+      // A pass that draws nothing: does this frame open like the last one?
+      const std::size_t visited = getVisitedNodeCount(), texts = getTextDrawCount();
+      cachePass_ = CachePass::Probe;
+      frameCache_->startPass(seed);
+      root->visit(*this, AffineTransform::IDENTITY);
+      restoreCounts(visited, texts);
+      frameCache_->plan(static_cast<double>(outputWidth_) * static_cast<double>(outputHeight_));
+    }
+    cachePass_ = CachePass::Draw;
+    frameCache_->startPass(seed);
+    settle();
+    frameCache_->drawSnapshot(renderer_);
+  }
   // Nodes hand design-space geometry to the primitives, which map it.
   root->visit(*this, AffineTransform::IDENTITY);
+  if (cached) {
+    snapshotIfDue();
+    frameCache_->finishFrame();
+    cachePass_ = CachePass::Off;
+  }
+  stats_.texts = getTextDrawCount();
   paintBars();
 }
 
 void Renderer::paintBars() {
   if (fit_.barHeight <= 0.0f || layers_->getDepth() > 0) return;
+  settle();
   // Whole rows, so no design row peeks through a half-covered one.
   const int bar = static_cast<int>(std::ceil(fit_.barHeight));
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -274,6 +455,7 @@ void Renderer::endFrame() {
     clips_.clear();
     applyClip();
   }
+  settle();
   if (window_) {
     SDL_RenderPresent(renderer_);
   } else {
@@ -283,6 +465,7 @@ void Renderer::endFrame() {
 }
 
 std::vector<std::uint32_t> Renderer::readPixels() const {
+  settle();
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_));
   if (pixels.empty() ||
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), outputWidth_ * 4) != 0) {
@@ -294,6 +477,7 @@ std::vector<std::uint32_t> Renderer::readPixels() const {
 
 Color4B Renderer::readPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= outputWidth_ || y >= outputHeight_) return Color4B::TRANSPARENT;
+  settle();
   std::uint32_t pixel = 0;
   const SDL_Rect one{x, y, 1, 1};
   if (SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return Color4B::TRANSPARENT;
@@ -307,20 +491,12 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
                  pngPath.c_str());
     return false;
   }
-  std::vector<std::uint32_t> pixels = readPixels();
+  const std::vector<std::uint32_t> pixels = readPixels();
   if (pixels.empty()) return false;
-  // A window shows no transparency: neither does its screenshot.
-  for (std::uint32_t& p : pixels) p |= 0xff000000u;
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), outputWidth_, outputHeight_, 32,
-                                                            outputWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!picture) {
-    WF_LOG_ERROR("render", "screenshot '%s' not taken: %s", pngPath.c_str(), SDL_GetError());
-    return false;
-  }
-  const bool saved = IMG_SavePNG(picture, pngPath.c_str()) == 0;
-  SDL_FreeSurface(picture);
-  if (!saved) {
-    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), IMG_GetError());
+  // A window shows no transparency: neither does its screenshot (RGB).
+  std::string why;
+  if (!writeOpaquePng(pngPath, pixels.data(), outputWidth_, outputHeight_, why)) {
+    WF_LOG_ERROR("render", "screenshot '%s' cannot be written: %s", pngPath.c_str(), why.c_str());
     return false;
   }
   WF_LOG_INFO("render", "screenshot saved to %s", pngPath.c_str());
@@ -328,6 +504,20 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
 }
 
 // ---- state ----
+
+void Renderer::setTextureState(const Texture2D& texture, const Color4B& tint, int blend) {
+  const std::uint32_t packed = static_cast<std::uint32_t>(tint.r) << 24 | static_cast<std::uint32_t>(tint.g) << 16 |
+                               static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
+  if (packed != texture.nativeTint_) {
+    SDL_SetTextureColorMod(texture.native_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture.native_, tint.a);
+    texture.nativeTint_ = packed;
+  }
+  if (blend != texture.nativeBlend_) {
+    SDL_SetTextureBlendMode(texture.native_, static_cast<SDL_BlendMode>(blend));
+    texture.nativeBlend_ = blend;
+  }
+}
 
 int Renderer::blendFor(BlendMode blend) const {
   switch (blend) {
@@ -339,7 +529,7 @@ int Renderer::blendFor(BlendMode blend) const {
   return SDL_BLENDMODE_BLEND;
 }
 
-void Renderer::applyClip() {
+void Renderer::applyClip() const {
   if (clips_.empty() || clippedAway()) {
     SDL_RenderSetClipRect(renderer_, nullptr);  // nothing is drawn while clipped away
     return;
@@ -350,6 +540,11 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushScissor(const Rect& designRect) {
+  if (cachePass_ != CachePass::Off) {
+    Words<4> words;
+    words.add(designRect);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::PushScissor), words.at, words.count, 0.0)) return;
+  }
   const float w = std::max(designRect.size.width, 0.0f), h = std::max(designRect.size.height, 0.0f);
   const Vec2 topLeft = designToTarget(Vec2(designRect.origin.x, designRect.origin.y + h));
   const Vec2 bottomRight = designToTarget(Vec2(designRect.origin.x + w, designRect.origin.y));
@@ -365,6 +560,7 @@ void Renderer::pushScissor(const Rect& designRect) {
 }
 
 void Renderer::popScissor() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::PopScissor), nullptr, 0, 0.0)) return;
   if (clips_.empty()) {
     WF_LOG_WARN("render", "popScissor without a scissor");
     return;
@@ -374,6 +570,13 @@ void Renderer::popScissor() {
 }
 
 // ---- quads ----
+
+bool Renderer::reachesTargetUpright(const Placement& where) const {
+  const ClipRect area = clips_.empty() ? ClipRect{0, 0, outputWidth_, outputHeight_} : clips_.back();
+  return where.origin.x + where.ex.x > static_cast<float>(area.x) &&
+         where.origin.x < static_cast<float>(area.x + area.w) &&
+         where.origin.y + where.ey.y > static_cast<float>(area.y) && where.origin.y < static_cast<float>(area.y + area.h);
+}
 
 bool Renderer::reachesTarget(const Placement& where) const {
   const Vec2 corners[4] = {where.origin, where.origin + where.ex, where.origin + where.ex + where.ey,
@@ -392,14 +595,27 @@ bool Renderer::reachesTarget(const Placement& where) const {
 }
 
 void Renderer::drawQuad(const QuadCommand& quad) {
+  if (cachePass_ != CachePass::Off) {
+    Words<20> words;
+    words.add(pictureOf(quad.texture));
+    words.add(quad.source);
+    words.add(static_cast<std::uint32_t>(quad.sourceRotated) | static_cast<std::uint32_t>(quad.flipX) << 1 |
+              static_cast<std::uint32_t>(quad.flipY) << 2 | static_cast<std::uint32_t>(quad.blend) << 3);
+    const AffineTransform& t = quad.transform;
+    for (float f : {t.a, t.b, t.c, t.d, t.tx, t.ty, quad.size.width, quad.size.height}) words.add(f);
+    words.add(quad.color);
+    const double area = std::fabs(static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c) *
+                        quad.size.width * quad.size.height * fit_.scale * fit_.scale;
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Quad), words.at, words.count, area)) return;
+  }
   const float w = quad.size.width, h = quad.size.height;
   if (!(w > 0.0f && h > 0.0f) || (quad.color.a == 0 && quad.blend != BlendMode::Opaque) || clippedAway()) {
     ++stats_.culled;
     return;
   }
   // Local rectangle -> design space -> target pixels (y down).
-  const AffineTransform m = quad.transform.concat(
-      AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, 0.0f, designBottom()));
+  const AffineTransform m = quad.transform.concat(AffineTransform(fit_.scale, 0.0f, 0.0f, -fit_.scale, -canvasShift_.x,
+                                                                  designBottom() - canvasShift_.y));
   // The upright picture: its top-left corner is the local (0, h).
   Placement where{m.applyToPoint(Vec2(0.0f, h)), Vec2(m.a * w, m.b * w), Vec2(-m.c * h, -m.d * h)};
   if (quad.flipX) {
@@ -410,7 +626,10 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     where.origin += where.ey;
     where.ey = -where.ey;
   }
-  if (!reachesTarget(where)) {
+  // Most quads stand upright, unturned and unmirrored: they take a short way
+  // to the same copy (a fast path: the plain way finds their angle).
+  const bool upright = where.ex.y == 0.0f && where.ey.x == 0.0f && where.ex.x > 0.0f && where.ey.y > 0.0f;
+  if (!(upright ? reachesTargetUpright(where) : reachesTarget(where))) {
     ++stats_.culled;
     return;
   }
@@ -423,6 +642,18 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     ++stats_.culled;
     return;
   }
+  const Rect& source = quad.source;
+  if (upright && fastPaths_ && !quad.sourceRotated && source.origin.x >= 0.0f && source.origin.y >= 0.0f &&
+      source.size.width > 0.0f && source.size.height > 0.0f &&
+      source.origin.x + source.size.width <= static_cast<float>(quad.texture->getPixelsWide()) &&
+      source.origin.y + source.size.height <= static_cast<float>(quad.texture->getPixelsHigh())) {
+    setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
+    if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
+    // As drawRegion places it: the length of an axis-aligned side is its one coordinate.
+    copyUpright(native, source, where, where.ex.x, where.ey.y);
+    lookOf_ = {};
+    return;
+  }
   Rect region = quad.source;
   if (quad.sourceRotated) {
     // Stored turned 90 degrees clockwise: the stored top-left is the upright
@@ -430,9 +661,7 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     region.size = Size(quad.source.size.height, quad.source.size.width);
     where = Placement{where.origin + where.ey, -where.ey, where.ex};
   }
-  SDL_SetTextureColorMod(native, quad.color.r, quad.color.g, quad.color.b);
-  SDL_SetTextureAlphaMod(native, quad.color.a);
-  SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(quad.blend)));
+  setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
   // Plain alpha pictures may take the fast paths of drawRegion.
   if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
   drawWrapped(native, region, where, quad.texture->getPixelsWide(), quad.texture->getPixelsHigh());
@@ -445,6 +674,16 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
   if (!lookOf_.texture || !lookOf_.texture->look_ || layers_->getDepth() != 0) return false;
   const TextureLook::Region& look = lookOf_.texture->look_->region(src.x, src.y, src.w, src.h);
   const Color4B& tint = lookOf_.tint;
+  const bool opaque = look.opaque && tint.a == 255;
+  if (opaque && !look.uniform) {
+    ClipRect area{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty()) area = clips_.back();
+    cover(std::max(static_cast<int>(dst.x), area.x), std::max(static_cast<int>(dst.y), area.y),
+          std::min(static_cast<int>(dst.x + dst.w), area.x + area.w),
+          std::min(static_cast<int>(dst.y + dst.h), area.y + area.h));
+  } else {
+    settle();
+  }
   if (look.uniform) {
     // A flat colour stretched is a fill of that colour, tinted as SDL tints texels.
     const auto channel = [](std::uint32_t colour, int shift, std::uint8_t mod) {
@@ -462,11 +701,74 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
   }
-  if (!look.opaque || tint.a != 255) return false;
+  const bool unscaled = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+  if (tint.a == 255 && (tint.r & tint.g & tint.b) != 255 && unscaled) {
+    // A steady colour tint (a label's text colour) is worked into a copy once.
+    if (SDL_Texture* tinted = tinted_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, tint)) {
+      SDL_SetTextureBlendMode(tinted, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      ++stats_.copies;
+      SDL_RenderCopyF(renderer_, tinted, &src, &dst);
+      return true;
+    }
+  }
+  if ((look.sameAlongX || look.sameAlongY) &&
+      repeatInsteadOfStretch(texture, src, dst, look.sameAlongX, look.sameAlongY, opaque)) {
+    return true;
+  }
+  if (!unscaled && lookOf_.texture->isAntiAliased()) {
+    // Scaled the same way frame after frame: SDL's stretch is kept. Only a
+    // copy wholly inside the scissor (SDL shrinks a clipped one's source).
+    ClipRect area{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty()) area = clips_.back();
+    const bool inside = dst.x >= static_cast<float>(area.x) && dst.y >= static_cast<float>(area.y) &&
+                        dst.x + dst.w <= static_cast<float>(area.x + area.w) &&
+                        dst.y + dst.h <= static_cast<float>(area.y + area.h);
+    SDL_Texture* scaled = inside ? scaled_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, src.x, src.y, src.w,
+                                                   src.h, static_cast<int>(dst.w), static_cast<int>(dst.h))
+                                 : nullptr;
+    if (scaled) {
+      SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(scaled, tint.a);
+      SDL_SetTextureBlendMode(scaled, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      ++stats_.copies;
+      SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
+      return true;
+    }
+  }
+  if (!opaque) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   ++stats_.copies;
   SDL_RenderCopyF(renderer_, texture, &src, &dst);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool Renderer::repeatInsteadOfStretch(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                      bool sameAlongX, bool sameAlongY, bool opaque) {
+  // Stretched along one axis only, along which the region does not change
+  // (a bar's middle): the region repeated unscaled gives the very pixels,
+  // without SDL's filtered stretch and the scratch pictures it blends through.
+  const bool wide = dst.w != static_cast<float>(src.w), tall = dst.h != static_cast<float>(src.h);
+  if (wide == tall || (wide && !sameAlongX) || (tall && !sameAlongY)) return false;
+  const int length = static_cast<int>(wide ? dst.w : dst.h), step = wide ? src.w : src.h;
+  if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_Rect piece = src;
+  SDL_FRect to = dst;
+  for (int at = 0; at < length; at += step) {
+    const int part = std::min(step, length - at);
+    if (wide) {
+      piece.w = part;
+      to.x = dst.x + static_cast<float>(at);
+      to.w = static_cast<float>(part);
+    } else {
+      piece.h = part;
+      to.y = dst.y + static_cast<float>(at);
+      to.h = static_cast<float>(part);
+    }
+    ++stats_.copies;
+    SDL_RenderCopyF(renderer_, texture, &piece, &to);
+  }
+  if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return true;
 }
 
@@ -479,9 +781,13 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
     return;
   }
   const bool inside = rx >= 0.0f && ry >= 0.0f && rx + rw <= tw && ry + rh <= th;
+  if (inside) {
+    drawRegion(texture, region, where, textureW, textureH);
+    return;
+  }
   const long tiles = static_cast<long>(std::ceil(rw / tw) + 1.0f) * static_cast<long>(std::ceil(rh / th) + 1.0f);
-  if (inside || tiles > kMaxWrapTiles) {
-    drawRegion(texture, inside ? region : Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
+  if (tiles > kMaxWrapTiles) {
+    drawRegion(texture, Rect(0.0f, 0.0f, tw, th), where, textureW, textureH);
     return;
   }
   // Wrap: walk the region in texture-sized steps; each piece maps to its
@@ -508,9 +814,33 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
 
 namespace {
 
+// std::round (halves away from zero) without the library call and without
+// branches on the fraction (positions are random to the branch predictor):
+// every quad rounds eight coordinates. Exact: a float's distance to its
+// truncation is.
+float roundAway(float x) {
+  constexpr float kWhole = 4194304.0f;  // 2^22: from here on every float is whole enough
+  if (!(std::fabs(x) < kWhole)) return std::round(x);
+  const auto truncated = static_cast<float>(static_cast<int>(x));
+  const float fraction = x - truncated;
+  const float up = fraction >= 0.5f ? 1.0f : 0.0f, down = fraction <= -0.5f ? 1.0f : 0.0f;
+  return truncated + up - down;
+}
+
+int roundToInt(float x) {
+  // A region from a malformed file may be huge or not a number: clamped
+  // (a difference of two still fits an int).
+  constexpr int kLimit = 1 << 29;
+  if (!(std::fabs(x) < static_cast<float>(kLimit))) return x > 0.0f ? kLimit : (x < 0.0f ? -kLimit : 0);
+  // Texture regions are mostly whole already.
+  const auto whole = static_cast<int>(x);
+  if (static_cast<float>(whole) == x) return whole;
+  return static_cast<int>(roundAway(x));
+}
+
 SDL_FRect snapToPixels(const SDL_FRect& r) {
-  const float x0 = std::round(r.x), y0 = std::round(r.y);
-  const float x1 = std::round(r.x + r.w), y1 = std::round(r.y + r.h);
+  const float x0 = roundAway(r.x), y0 = roundAway(r.y);
+  const float x1 = roundAway(r.x + r.w), y1 = roundAway(r.y + r.h);
   // A hairline thinner than a pixel still shows as one.
   return {x0, y0, std::max(x1 - x0, r.w > 0 ? 1.0f : 0.0f), std::max(y1 - y0, r.h > 0 ? 1.0f : 0.0f)};
 }
@@ -532,15 +862,18 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
   // it clockwise about its centre. A left-handed frame is a vertical flip.
   const bool mirrored = where.ex.cross(where.ey) < 0.0f;
   const double angle = snapAngle(radiansToDegrees(std::atan2(where.ex.y, where.ex.x)));
+  if (angle == 0.0 && !mirrored) {
+    copyUpright(texture, region, where, width, height);
+    return;
+  }
   const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
   SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
   // An upright copy lands on whole pixels, each edge rounded on its own:
   // neighbours (tiles, nine-slice pieces) that share an edge share its pixel,
   // so no seam opens and nothing overlaps at any scale.
   if (angle == 0.0 || angle == 180.0) dst = snapToPixels(dst);
-  const int x0 = static_cast<int>(std::lround(region.origin.x)), y0 = static_cast<int>(std::lround(region.origin.y));
-  const SDL_Rect src{x0, y0, static_cast<int>(std::lround(region.getMaxX())) - x0,
-                     static_cast<int>(std::lround(region.getMaxY())) - y0};
+  const int x0 = roundToInt(region.origin.x), y0 = roundToInt(region.origin.y);
+  const SDL_Rect src{x0, y0, roundToInt(region.getMaxX()) - x0, roundToInt(region.getMaxY()) - y0};
   if (src.w <= 0 || src.h <= 0) {
     ++stats_.culled;
     return;
@@ -553,17 +886,34 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
     turn = 0.0;
     flip = mirrored ? SDL_FLIP_HORIZONTAL : (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
   }
-  if (turn == 0.0 && flip == SDL_FLIP_NONE && drawRegionFast(texture, src, dst)) return;
+  settle();
   ++stats_.copies;
-  if (turn == 0.0 && flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
-  } else {
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width,
+                           float height) {
+  if (width < 1e-4f || height < 1e-4f) {
+    ++stats_.culled;
+    return;
   }
+  const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
+  const SDL_FRect dst = snapToPixels({centre.x - width * 0.5f, centre.y - height * 0.5f, width, height});
+  const int x0 = roundToInt(region.origin.x), y0 = roundToInt(region.origin.y);
+  const SDL_Rect src{x0, y0, roundToInt(region.getMaxX()) - x0, roundToInt(region.getMaxY()) - y0};
+  if (src.w <= 0 || src.h <= 0) {
+    ++stats_.culled;
+    return;
+  }
+  if (drawRegionFast(texture, src, dst)) return;
+  settle();
+  ++stats_.copies;
+  SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
 void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                                     int textureH) {
+  settle();
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
@@ -582,13 +932,14 @@ void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, co
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   ++stats_.geometries;
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+  // Back as setTextureState left them.
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
 }
 
 void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode blend) {
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   // Full alpha blends to the colour itself: the unblended fill is the same picture.
   const bool opaque = fastPaths_ && blend == BlendMode::Alpha && color.a == 255;
-  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
   const bool axisAligned = (std::fabs(where.ex.y) < 1e-4f && std::fabs(where.ey.x) < 1e-4f) ||
                            (std::fabs(where.ex.x) < 1e-4f && std::fabs(where.ey.y) < 1e-4f);
   if (axisAligned) {
@@ -596,9 +947,16 @@ void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode
     const float x0 = std::min(where.origin.x, far.x), y0 = std::min(where.origin.y, far.y);
     const SDL_FRect rect = snapToPixels({x0, y0, std::fabs(far.x - where.origin.x), std::fabs(far.y - where.origin.y)});
     ++stats_.solids;
+    if (opaque && holdFill(rect, color)) return;
+    settle();
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
+  settle();
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendFor(blend)));
   const SDL_Color c = toSdl(color);
   const SDL_Vertex vertices[4] = {
       {toSdl(where.origin), c, {0, 0}},
@@ -615,6 +973,22 @@ void Renderer::drawSolid(const Placement& where, const Color4B& color, BlendMode
 
 void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                              const int* indices, std::size_t indexCount, BlendMode blend) {
+  if (cachePass_ != CachePass::Off) {
+    std::vector<std::uint32_t>& words = scratch_->words;
+    words.clear();
+    const std::uint64_t picture = pictureOf(texture);
+    words.push_back(static_cast<std::uint32_t>(picture));
+    words.push_back(static_cast<std::uint32_t>(picture >> 32));
+    words.push_back(static_cast<std::uint32_t>(blend));
+    for (std::size_t i = 0; vertices && i < vertexCount; ++i) {
+      const Vertex& v = vertices[i];
+      for (float f : {v.position.x, v.position.y, v.texCoord.x, v.texCoord.y}) words.push_back(std::bit_cast<std::uint32_t>(f));
+      words.push_back(static_cast<std::uint32_t>(v.color.r) | static_cast<std::uint32_t>(v.color.g) << 8 |
+                      static_cast<std::uint32_t>(v.color.b) << 16 | static_cast<std::uint32_t>(v.color.a) << 24);
+    }
+    for (std::size_t i = 0; indices && i < indexCount; ++i) words.push_back(static_cast<std::uint32_t>(indices[i]));
+    if (cacheNote(static_cast<int>(FrameCache::Kind::Triangles), words.data(), words.size(), 0.0)) return;
+  }
   if (!vertices || vertexCount == 0 || !indices || indexCount < 3 || clippedAway()) return;
   if (indexCount % 3 != 0) {
     WF_LOG_WARN("render", "drawTriangles: %zu indices is not whole triangles; the rest is dropped", indexCount);
@@ -626,13 +1000,12 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
       return;
     }
   }
+  settle();
   SDL_Texture* native = nullptr;
   if (texture) {
     native = texture->getNative();
     if (!native) return;
-    SDL_SetTextureColorMod(native, 255, 255, 255);
-    SDL_SetTextureAlphaMod(native, 255);
-    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blendFor(blend)));
+    setTextureState(*texture, Color4B::WHITE, blendFor(blend));
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendFor(blend)));
   }
@@ -648,13 +1021,77 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
                      static_cast<int>(indexCount));
 }
 
+// ---- held-back fills ----
+
+void Renderer::drawHeld() const {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (held_.clear) {
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+  }
+  if (held_.fill) {
+    const SDL_Rect rect{held_.rect.x, held_.rect.y, held_.rect.w, held_.rect.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, held_.colour.r, held_.colour.g, held_.colour.b, held_.colour.a);
+    SDL_RenderFillRect(renderer_, &rect);
+  }
+  held_ = {};
+  applyClip();
+}
+
+void Renderer::cover(int x0, int y0, int x1, int y1) {
+  if (canvas_) return;  // what is held belongs to the frame's target
+  if (held_.clear && x0 <= 0 && y0 <= 0 && x1 >= outputWidth_ && y1 >= outputHeight_) {
+    held_.clear = false;
+    ++stats_.covered;
+  }
+  const ClipRect& f = held_.rect;
+  if (held_.fill && x0 <= f.x && y0 <= f.y && x1 >= f.x + f.w && y1 >= f.y + f.h) {
+    held_.fill = false;
+    ++stats_.covered;
+  }
+  settle();
+}
+
+bool Renderer::holdFill(const SDL_FRect& rect, const Color4B& colour) {
+  // Only on the screen itself, drawing the frame's own commands.
+  if (!fastPaths_ || canvas_ || layers_->getDepth() != 0 || clippedAway()) return false;
+  ClipRect area{0, 0, outputWidth_, outputHeight_};
+  if (!clips_.empty()) area = clips_.back();
+  const int x0 = std::max(static_cast<int>(rect.x), area.x), y0 = std::max(static_cast<int>(rect.y), area.y);
+  const int x1 = std::min(static_cast<int>(rect.x + rect.w), area.x + area.w);
+  const int y1 = std::min(static_cast<int>(rect.y + rect.h), area.y + area.h);
+  if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
+  cover(x0, y0, x1, y1);  // a fill covers what is held below it as a copy does
+  held_.fill = true;
+  held_.rect = {x0, y0, x1 - x0, y1 - y0};
+  held_.colour = colour;
+  return true;
+}
+
 // ---- layers ----
 
-void Renderer::beginLayer() { layers_->begin(); }
+void Renderer::beginLayer() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::BeginLayer), nullptr, 0, 0.0)) return;
+  settle();
+  layers_->begin();
+}
 
-int Renderer::endLayerAsMask() { return layers_->endAsMask(); }
+int Renderer::endLayerAsMask() {
+  if (cacheNote(static_cast<int>(FrameCache::Kind::EndAsMask), nullptr, 0, 0.0)) return -1;
+  settle();
+  return layers_->endAsMask();
+}
 
 void Renderer::endLayerMasked(int mask, bool inverted, float alphaThreshold) {
+  if (cachePass_ != CachePass::Off) {
+    // Not the mask's handle: a pass that draws nothing hands out none.
+    Words<2> words;
+    words.add(static_cast<std::uint32_t>(inverted));
+    words.add(alphaThreshold);
+    if (cacheNote(static_cast<int>(FrameCache::Kind::EndMasked), words.at, words.count, 0.0)) return;
+  }
+  settle();
   layers_->endMasked(mask, inverted, alphaThreshold);
   ++stats_.layers;
 }

@@ -26,7 +26,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
   ParseResult<SpriteSheetDef> sheet = loadSpriteSheet(plist);  // logs its own failures
   if (!sheet) return false;
-  Texture2D* texture = renderer_->getTextureCache().addImage(sheet->texturePath);
+  // A sheet's picture is decoded when one of its frames is first drawn: the
+  // game registers sheets at start-up that its first screen does not show.
+  Texture2D* texture = renderer_->getTextureCache().addImageDeferred(sheet->texturePath);
   if (!texture) {
     WF_LOG_ERROR("render", "sprite sheet '%s': its texture '%s' cannot be loaded", plist.c_str(),
                  sheet->texturePath.c_str());

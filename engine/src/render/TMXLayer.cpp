@@ -82,13 +82,47 @@ Rect TMXLayer::visibleArea(const DrawContext& context) {
   return Rect(screen.getVisibleOrigin(), screen.getVisibleSize());
 }
 
+bool TMXLayer::fitsGrid() const {
+  if (fitsGrid_ < 0) {
+    fitsGrid_ = std::all_of(tilesets_->begin(), tilesets_->end(),
+                            [this](const TMXTileset& tileset) {
+                              return static_cast<float>(tileset.def.tileWidth) == mapTileSize_.width &&
+                                     static_cast<float>(tileset.def.tileHeight) == mapTileSize_.height;
+                            }) &&
+                std::none_of(layer_.cells.begin(), layer_.cells.end(),
+                             [](const TileCell& cell) { return cell.gid != 0 && cell.flippedDiagonally; });
+  }
+  return fitsGrid_ == 1;
+}
+
+bool TMXLayer::coversOpaque() const {
+  if (coversOpaque_ < 0) {
+    coversOpaque_ = layer_.width > 0 && layer_.height > 0;
+    for (const TileCell& cell : layer_.cells) {
+      const TMXTileset* tileset = cell.gid == 0 ? nullptr : tilesetFor(cell.gid);
+      const DefRect source = tileset ? tileset->def.tileRect(cell.gid - tileset->def.firstGid) : DefRect{};
+      if (!tileset || !tileset->texture ||
+          !tileset->texture->isOpaqueRegion(static_cast<int>(source.x), static_cast<int>(source.y),
+                                            static_cast<int>(source.width), static_cast<int>(source.height))) {
+        coversOpaque_ = 0;
+        break;
+      }
+    }
+  }
+  return coversOpaque_ == 1;
+}
+
 void TMXLayer::draw(DrawContext& context, const AffineTransform& worldTransform) {
+  drawTiles(context, worldTransform, visibleArea(context));
+}
+
+void TMXLayer::drawTiles(DrawContext& context, const AffineTransform& worldTransform, const Rect& designArea) {
   drawnTiles_ = 0;
   if (layer_.width == 0 || layer_.height == 0 || !worldTransform.isInvertible()) return;
 
-  // The visible area in this layer's space, widened by the largest tile:
-  // tiles taller or wider than the grid reach up and right out of their cell.
-  const Rect area = worldTransform.inverted().applyToRect(visibleArea(context));
+  // The area in this layer's space, widened by the largest tile: tiles
+  // taller or wider than the grid reach up and right out of their cell.
+  const Rect area = worldTransform.inverted().applyToRect(designArea);
   const float tw = mapTileSize_.width, th = mapTileSize_.height;
   const int col0 = clampedFloor((area.getMinX() - largestTile_) / tw, 0, layer_.width);
   const int col1 = clampedFloor(area.getMaxX() / tw, -1, layer_.width - 1);

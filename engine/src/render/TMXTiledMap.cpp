@@ -5,9 +5,26 @@
 #include <new>
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "render/TileLayerCache.h"
 
 namespace engine {
+
+TMXTiledMap::TMXTiledMap() : cache_(std::make_unique<TileLayerCache>()) {}
+
+TMXTiledMap::~TMXTiledMap() = default;
+
+void TMXTiledMap::visit(DrawContext& context, const AffineTransform& parentToWorld) {
+  if (!isVisible()) return;
+  if (auto* renderer = cached_ ? dynamic_cast<Renderer*>(&context) : nullptr) {
+    if (cache_->draw(*this, *renderer, getNodeToParentTransform().concat(parentToWorld))) {
+      context.countVisit();
+      return;
+    }
+  }
+  Node::visit(context, parentToWorld);
+}
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
   auto* map = new (std::nothrow) TMXTiledMap();

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "render/ImageHeader.h"
 #include "render/ImageLoader.h"
 #include "engine/render/Renderer.h"
 
@@ -50,14 +51,35 @@ Texture2D* TextureCache::upload(SDL_Surface* surface, const std::string& path, c
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+  // The deferred path, decoded at once: a PNG then goes straight into the
+  // texture where the device allows it.
+  Texture2D* texture = addImageDeferred(path);
+  if (!texture || texture->getNative()) return texture;
+  // Undecodable: nothing is kept, as for any picture that fails.
+  textures_.erase(keyFor(path));
+  return nullptr;
+}
+
+Texture2D* TextureCache::addImageDeferred(const std::string& path) {
   if (!renderer_) {
     WF_LOG_ERROR("render", "cannot load picture '%s': no renderer", path.c_str());
     return nullptr;
   }
   const std::string key = keyFor(path);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-  SurfacePtr surface = decodeImageFile(path);
-  return surface ? upload(surface.get(), path, key) : nullptr;
+  std::optional<std::string> data = FileUtils::getInstance()->getDataFromFile(path);
+  if (!data) return nullptr;  // FileUtils has named the file
+  const std::optional<DeclaredSize> size = pngDeclaredSize(*data);
+  if (!size || size->width == 0 || size->height == 0 || size->width > kMaxImageSide ||
+      size->height > kMaxImageSide || !pngChunksWithinData(*data)) {
+    // Refused or not PNG: decoded (or refused, with its log line) at once.
+    SurfacePtr surface = decodeImageBytes(path, *data);
+    return surface ? upload(surface.get(), path, key) : nullptr;
+  }
+  Texture2D* texture = renderer_->createDeferredTexture(path, static_cast<int>(size->width),
+                                                        static_cast<int>(size->height), std::move(*data));
+  textures_[key] = RefPtr<Texture2D>::adopt(texture);
+  return texture;
 }
 
 void TextureCache::addImageAsync(const std::string& path, AsyncCallback done) {
@@ -69,6 +91,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback done) {
   const std::string key = keyFor(path);
   if (auto it = textures_.find(key); it != textures_.end()) {
     RefPtr<Texture2D> keep = it->second;  // the callback may empty the cache
+    keep->getNative();  // a deferred picture is wanted now: a loading screen asks
     if (done) done(keep.get());
     return;
   }

@@ -1,4 +1,4 @@
-// TextureLook: the per-row opacity map, the kept pixels of small pictures,
+// TextureLook: the per-row opacity map, the kept pixels of all but the largest pictures,
 // and the remembered answers per region.
 #include "render/TextureLook.h"
 
@@ -18,11 +18,29 @@ TextureLook::TextureLook(const SDL_Surface& argb) : width_(argb.w), height_(argb
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb.pixels) +
                                                              static_cast<std::ptrdiff_t>(y) * argb.pitch);
     std::uint8_t* flags = translucent_.data() + static_cast<std::size_t>(y * blocksPerRow_);
-    for (int x = 0; x < width_; ++x) {
-      if ((row[x] >> 24) != 0xffu) flags[x / kBlock] = 1;
+    // A block is opaque when the AND of its texels keeps alpha 255: no
+    // branch per texel (this runs over every picture at load).
+    static_assert(kBlock == 8);
+    const int whole = width_ / kBlock;
+    for (int b = 0; b < whole; ++b) {
+      const std::uint32_t* t = row + b * kBlock;
+      const std::uint32_t all = (t[0] & t[1]) & (t[2] & t[3]) & (t[4] & t[5]) & (t[6] & t[7]);
+      flags[b] = (all >> 24) != 0xffu ? 1 : 0;
+    }
+    if (whole < blocksPerRow_) {
+      std::uint32_t all = 0xffffffffu;
+      for (int x = whole * kBlock; x < width_; ++x) all &= row[x];
+      flags[whole] = (all >> 24) != 0xffu ? 1 : 0;
     }
     if (keep) pixels_.insert(pixels_.end(), row, row + width_);
   }
+  whole_ = measure(0, 0, width_, height_);
+}
+
+TextureLook::TextureLook(int width, int height, bool opaque) : width_(width), height_(height) {
+  if (width_ <= 0 || height_ <= 0) return;
+  blocksPerRow_ = (width_ + kBlock - 1) / kBlock;
+  translucent_.assign(static_cast<std::size_t>(blocksPerRow_) * static_cast<std::size_t>(height_), opaque ? 0 : 1);
   whole_ = measure(0, 0, width_, height_);
 }
 
@@ -65,6 +83,13 @@ TextureLook::Region TextureLook::measure(int x, int y, int w, int h) const {
     look.uniform = std::all_of(p + x, p + x + w, [first](std::uint32_t c) { return c == first; });
   }
   look.colour = first;
+  look.sameAlongX = look.sameAlongY = true;
+  const std::uint32_t* top = pixels_.data() + static_cast<std::size_t>(y * width_ + x);
+  for (int row = y; row < y + h && (look.sameAlongX || look.sameAlongY); ++row) {
+    const std::uint32_t* p = pixels_.data() + static_cast<std::size_t>(row * width_ + x);
+    if (look.sameAlongX) look.sameAlongX = std::all_of(p, p + w, [p](std::uint32_t c) { return c == *p; });
+    if (look.sameAlongY) look.sameAlongY = std::equal(p, p + w, top);
+  }
   return look;
 }
 

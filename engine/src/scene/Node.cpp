@@ -297,26 +297,23 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 // ---- transforms ----
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-  if (transformDirty_) {
-    // parent = T(position [+ anchor when ignored]) * R * S * T(-anchor)
-    float sinX, cosX, sinY, cosY;
-    sinCosDegrees(rotationX_, sinX, cosX);
-    sinCosDegrees(rotationY_, sinY, cosY);
-    // rotationSkewX turns the node's x axis, rotationSkewY its y axis.
-    const float a = cosX * scaleX_, b = -sinX * scaleX_;
-    const float c = sinY * scaleY_, d = cosY * scaleY_;
-    const Vec2 anchor = getAnchorPointInPoints();
-    float tx = position_.x - (a * anchor.x + c * anchor.y);
-    float ty = position_.y - (b * anchor.x + d * anchor.y);
-    if (ignoreAnchorPoint_) {
-      tx += anchor.x;
-      ty += anchor.y;
-    }
-    transform_ = AffineTransform(a, b, c, d, tx, ty);
-    transformDirty_ = false;
+void Node::updateTransform() const {
+  // parent = T(position [+ anchor when ignored]) * R * S * T(-anchor)
+  float sinX, cosX, sinY, cosY;
+  sinCosDegrees(rotationX_, sinX, cosX);
+  sinCosDegrees(rotationY_, sinY, cosY);
+  // rotationSkewX turns the node's x axis, rotationSkewY its y axis.
+  const float a = cosX * scaleX_, b = -sinX * scaleX_;
+  const float c = sinY * scaleY_, d = cosY * scaleY_;
+  const Vec2 anchor = getAnchorPointInPoints();
+  float tx = position_.x - (a * anchor.x + c * anchor.y);
+  float ty = position_.y - (b * anchor.x + d * anchor.y);
+  if (ignoreAnchorPoint_) {
+    tx += anchor.x;
+    ty += anchor.y;
   }
-  return transform_;
+  transform_ = AffineTransform(a, b, c, d, tx, ty);
+  transformDirty_ = false;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -484,6 +481,19 @@ void Node::resumeRecursively() {
 
 // ---- drawing ----
 
+namespace {
+
+constexpr std::size_t kPrefetchAhead = 3;
+
+// The cache lines a visit reads first: the object's head, its transform and
+// colour, and what a drawable node keeps just past the base.
+void prefetchNode(const Node* node) {
+  const auto* bytes = reinterpret_cast<const char*>(node);
+  for (std::size_t at = 0; at < sizeof(Node) + 64; at += 64) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
+
 void Node::visit(DrawContext& context, const AffineTransform& parentToWorld) {
   if (!visible_) return;
   const AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
@@ -492,7 +502,11 @@ void Node::visit(DrawContext& context, const AffineTransform& parentToWorld) {
   std::size_t i = 0;
   for (; i < list.size() && list[i]->localZOrder_ < 0; ++i) list[i]->visit(context, world);
   draw(context, world);
-  for (; i < list.size(); ++i) list[i]->visit(context, world);
+  for (; i < list.size(); ++i) {
+    // Siblings lie apart in memory: ask for the next ones while this one draws.
+    if (i + kPrefetchAhead < list.size()) prefetchNode(list[i + kPrefetchAhead]);
+    list[i]->visit(context, world);
+  }
 }
 
 void Node::draw(DrawContext&, const AffineTransform&) {}

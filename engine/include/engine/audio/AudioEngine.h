@@ -24,8 +24,20 @@ class AudioEngine {
   static AudioEngine* init(Backend choice);
   // The default engine; a silent one when init() was never called.
   static AudioEngine* getInstance();
+  // Makes the process's default engine silent (it records, as Null) until
+  // openPendingDevice() opens the SDL_mixer device and carries the music and
+  // volumes over: a window shows its first frame before the sound device,
+  // which can take a while to answer, is asked for.
+  static AudioEngine* initOpeningLater();
   // Closes the default engine and its device.
   static void end();
+
+  // Opens the device initOpeningLater() held back (once; a device that does
+  // not open leaves the engine silent, with a warning). The music playing
+  // or paused goes on in the device from its start; effects that sounded
+  // meanwhile are not replayed.
+  void openPendingDevice();
+  bool isDevicePending() const { return devicePending_; }
 
   AudioEngine(std::unique_ptr<AudioBackend> backend, Backend kind);
   ~AudioEngine();
@@ -73,6 +85,7 @@ class AudioEngine {
   Backend kind_;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
+  bool devicePending_ = false;
 };
 
 }  // namespace engine

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
@@ -27,7 +29,10 @@ struct SDL_Window;
 
 namespace engine {
 
+class FrameCache;
 class LayerCompositor;
+class ScaledCopies;
+class TintedCopies;
 class Node;
 class SpriteFrameCache;
 class Texture2D;
@@ -42,6 +47,12 @@ class Renderer : public DrawContext {
     std::size_t solids = 0;      // untextured axis-aligned rectangles
     std::size_t culled = 0;      // quads skipped: empty, off-target or clipped away
     std::size_t layers = 0;      // offscreen layers composed
+    std::size_t texts = 0;       // texts drawn (labels, atlas labels)
+    std::size_t cached = 0;      // commands not drawn: the frame started from a snapshot holding them
+    std::size_t snapshots = 0;   // snapshots of the target taken for later frames
+    std::size_t canvases = 0;    // cached pictures (canvases) copied
+    std::size_t redrawn = 0;     // canvases drawn afresh
+    std::size_t covered = 0;     // the clear and fills not drawn: an opaque copy covered them
   };
 
   // SDL's accelerated renderer for `window` when there is one, else the
@@ -84,11 +95,18 @@ class Renderer : public DrawContext {
   void endFrame();
   bool isInFrame() const { return inFrame_; }
   // Cheaper paths that draw the same picture (on by default): unblended
-  // copies of fully opaque regions and fills, fills for flat-colour regions.
+  // copies of fully opaque regions and fills, fills for flat-colour regions,
+  // and a short way for upright quads.
   // Off, everything takes the plain blended path; tests and benches compare.
   void setFastPaths(bool on) { fastPaths_ = on; }
   bool getFastPaths() const { return fastPaths_; }
   const FrameStats& getFrameStats() const { return stats_; }
+  // The software renderer may start a frame from a snapshot of the commands
+  // it shares with the frames before (FrameCache): the same picture, drawn
+  // once instead of every frame. Off by default: the game turns it on; tests
+  // and benches that time the drawing itself leave it off.
+  void setFrameCache(bool on);
+  bool getFrameCache() const { return frameCacheOn_; }
 
   // Writes the current picture as PNG: the same pixels a window shows. A
   // window's picture exists only between beginFrame and endFrame; outside
@@ -109,9 +127,31 @@ class Renderer : public DrawContext {
   TextureCache& getTextureCache() { return *textureCache_; }
   SpriteFrameCache& getSpriteFrameCache() { return *spriteFrameCache_; }
 
+  // ---- canvases: pictures drawn once and copied every frame ----
+  // A w x h picture this renderer can draw into, transparent until drawn.
+  // `opaque`: the caller covers every pixel with opaque drawing, so copies of
+  // it need no blending. Null (logged) when the device has no target
+  // textures or cannot make one that large.
+  RefPtr<Texture2D> createCanvas(int width, int height, bool opaque, const std::string& name);
+  // The next primitives draw into `canvas` (cleared to transparent) instead
+  // of the frame: target pixel (left, top) becomes the canvas's (0, 0), and
+  // the canvas's edges clip. False (nothing redirected) inside a layer or
+  // another canvas, or outside a frame.
+  bool beginCanvas(Texture2D& canvas, int left, int top);
+  void endCanvas();
+  // Copies `canvas` 1:1 with its top-left on target pixel (left, top), under
+  // the current scissor.
+  void drawCanvas(const Texture2D& canvas, int left, int top);
+  // The largest canvas side this device takes.
+  int getMaxCanvasSide() const;
+
   // An upload of `surface` owned by this renderer; null (logged) on failure.
   // TextureCache and Texture2D::createWithSurface come through here.
   Texture2D* createTexture(SDL_Surface* surface, const std::string& path);
+  // A `width` x `height` texture of the picture file `path` whose bytes are
+  // `bytes`, decoded and uploaded when it is first drawn (a sheet registered
+  // at start-up whose frames the first screen does not show).
+  Texture2D* createDeferredTexture(const std::string& path, int width, int height, std::string bytes);
 
   // ---- DrawContext ----
   void drawQuad(const QuadCommand& quad) override;
@@ -142,19 +182,45 @@ class Renderer : public DrawContext {
   // Splits a region that runs past the texture into tiles of the texture.
   void drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
   void drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
+  // An upright, unmirrored copy (drawRegion's common case); `width` and
+  // `height` are the lengths of the placement's sides.
+  void copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width, float height);
   void drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                             int textureH);
   void drawSolid(const Placement& where, const Color4B& color, BlendMode blend);
   // An upright, unmirrored copy through a fast path when the region allows
   // one (see setFastPaths); false when it must take the ordinary copy.
   bool drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // A one-axis stretch of a region alike along that axis (its rows or its
+  // columns each one colour), drawn as unscaled repeats; false when it is not one.
+  bool repeatInsteadOfStretch(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool sameAlongX,
+                              bool sameAlongY, bool opaque);
   // False when the placed rectangle misses the target and the clip.
   bool reachesTarget(const Placement& where) const;
+  // The same for a placement whose sides run right and down.
+  bool reachesTargetUpright(const Placement& where) const;
   bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
   // Re-applies the scissor to the SDL target (after a target switch too).
-  void applyClip();
+  void applyClip() const;
   int blendFor(BlendMode blend) const;
-  void forgetTexture(Texture2D* texture) { textures_.erase(texture); }
+  // Sets the tint and SDL blend mode of `texture` where they differ from the last ones set.
+  void setTextureState(const Texture2D& texture, const Color4B& tint, int blend);
+  // With the frame cache: fingerprints the next command. True when it is not
+  // to be drawn (a pass that only fingerprints, or a command the snapshot holds).
+  bool cacheNote(int kind, const std::uint32_t* words, std::size_t count, double area);
+  // Keeps the target as the frame cache's snapshot when its plan says so now.
+  void snapshotIfDue();
+  // What shapes the picture besides its commands.
+  std::uint64_t frameSeed() const;
+  void forgetTexture(Texture2D* texture);
+  // Gives `texture` the pixels of `surface`; false (logged) when the upload fails.
+  bool uploadInto(Texture2D& texture, SDL_Surface* surface);
+  // Decodes the PNG file `bytes` straight into a new native texture of
+  // `texture`, where the device lets a texture be written in place (the
+  // software renderer): no picture in between, no copy. Null when it cannot
+  // (the caller decodes into a surface and uploads); else whether it worked
+  // (a failure logged with the file's name).
+  std::optional<bool> decodeInPlace(Texture2D& texture, const std::string& bytes);
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;    // null offscreen
@@ -174,6 +240,36 @@ class Renderer : public DrawContext {
   bool inFrame_ = false;
   FrameStats stats_;
   bool fastPaths_ = true;
+  bool frameCacheOn_ = false;
+  enum class CachePass : std::uint8_t { Off, Probe, Draw } cachePass_ = CachePass::Off;
+  // While drawing into a canvas: its top-left in target pixels, and the
+  // frame's scissors and frame-cache pass set aside.
+  Texture2D* canvas_ = nullptr;
+  Vec2 canvasShift_;
+  std::vector<ClipRect> frameClips_;
+  CachePass framePass_ = CachePass::Off;
+  // The frame's clear and one full-alpha fill are held back until something
+  // else draws: an opaque copy that covers them makes them unnecessary (the
+  // scroll view's background under a map's cached tiles).
+  struct Held {
+    bool clear = false, fill = false;
+    ClipRect rect;  // the fill, clipped
+    Color4B colour;
+  };
+  mutable Held held_;
+  // Draws what is held back; before any other drawing or reading of the
+  // frame's target (drawing into a canvas leaves it held).
+  void settle() const {
+    if ((held_.clear || held_.fill) && !canvas_) drawHeld();
+  }
+  void drawHeld() const;
+  // An opaque copy is about to cover x0..x1 x y0..y1 (target pixels, clipped):
+  // what it covers is dropped, the rest drawn.
+  void cover(int x0, int y0, int x1, int y1);
+  // Holds back an opaque fill of `rect` (target pixels); false when it must be drawn now.
+  bool holdFill(const SDL_FRect& rect, const Color4B& colour);
+  Color4B clear_;
+  std::uint64_t nextTextureSerial_ = 1;
   // The picture and tint of the quad being drawn when it may take a fast path.
   struct LookOf {
     const Texture2D* texture = nullptr;
@@ -184,6 +280,9 @@ class Renderer : public DrawContext {
   std::unordered_set<Texture2D*> textures_;  // live uploads, detached on shutdown
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<LayerCompositor> layers_;
+  std::unique_ptr<TintedCopies> tinted_;
+  std::unique_ptr<ScaledCopies> scaled_;
+  std::unique_ptr<FrameCache> frameCache_;
   std::unique_ptr<TextureCache> textureCache_;
   std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
 };

@@ -53,6 +53,15 @@ class TMXLayer : public Node {
   std::size_t getDrawnTileCount() const { return drawnTiles_; }
 
   void draw(DrawContext& context, const AffineTransform& worldTransform) override;
+  // The tiles that reach into `area` (design space); draw() passes the
+  // visible area, a cache the whole layer.
+  void drawTiles(DrawContext& context, const AffineTransform& worldTransform, const Rect& area);
+
+  // Every tile has the grid cell's size and stands upright (no cell turned
+  // by a diagonal flip), so a grid on whole pixels puts tiles on them too.
+  bool fitsGrid() const;
+  // Every cell holds a tile whose picture is fully opaque.
+  bool coversOpaque() const;
 
  private:
   TMXLayer() = default;
@@ -66,6 +75,7 @@ class TMXLayer : public Node {
   TMXTilesets tilesets_;
   float largestTile_ = 0;  // the widest or tallest tile of any tileset, pixels
   std::size_t drawnTiles_ = 0;
+  mutable int fitsGrid_ = -1, coversOpaque_ = -1;  // worked out on first asking
 };
 
 }  // namespace engine

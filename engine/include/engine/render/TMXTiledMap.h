@@ -3,6 +3,7 @@
 // stage markers come from one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@
 
 namespace engine {
 
+class TileLayerCache;
+
 class TMXTiledMap : public Node {
  public:
+  TMXTiledMap();
+  ~TMXTiledMap() override;
   // The map `tmxFile` read through FileUtils with its tilesets; null (one
   // log line naming the file) when it is missing or refused. Tileset
   // pictures come through the texture cache; a missing one is logged and
@@ -42,11 +47,21 @@ class TMXTiledMap : public Node {
   std::string getProperty(const std::string& name) const;
   const TileProperties& getProperties() const { return properties_; }
 
+  // Drawn by a renderer with its fast paths, a map whose layers allow it is
+  // copied from one cached picture of all its layers (TileLayerCache);
+  // otherwise, and for other drawing contexts, tile by tile.
+  void visit(DrawContext& context, const AffineTransform& parentToWorld) override;
+  // Off, the map always draws tile by tile (for comparisons); on by default.
+  void setCached(bool on) { cached_ = on; }
+  bool isCached() const { return cached_; }
+
  private:
   Size mapSize_;
   Size tileSize_;
   TileProperties properties_;
   std::vector<RefPtr<TMXObjectGroup>> objectGroups_;
+  std::unique_ptr<TileLayerCache> cache_;
+  bool cached_ = true;
 };
 
 }  // namespace engine

@@ -38,6 +38,11 @@ class TextureCache {
   // The picture `path` (a resource name), loaded on first use and kept. Null,
   // with one log line naming the file, when it is missing or undecodable.
   Texture2D* addImage(const std::string& path);
+  // The same, but a whole PNG file whose header gives a sane size is only
+  // read now and decoded when the texture is first drawn (the file is missing
+  // or malformed: logged and null now, as addImage; its data undecodable:
+  // logged then, and the texture draws nothing).
+  Texture2D* addImageDeferred(const std::string& path);
   // Decodes `path` on the loader thread; `done` runs on the main thread from
   // processAsyncCompletions() with the texture, or with null (logged) when the
   // file cannot be loaded. An already cached picture calls `done` at once,

@@ -56,6 +56,9 @@ class DrawContext {
   void countVisit() { ++visitedNodes_; }
   std::size_t getVisitedNodeCount() const { return visitedNodes_; }
   void resetVisitedNodeCount() { visitedNodes_ = 0; }
+  // Called by text nodes once for every text they draw.
+  void countTextDraw() { ++textDraws_; }
+  std::size_t getTextDrawCount() const { return textDraws_; }
 
   // --- Drawing primitives (the renderer overrides them) ---
   virtual void drawQuad(const QuadCommand& /*quad*/) {}
@@ -76,8 +79,17 @@ class DrawContext {
   virtual int endLayerAsMask() { return -1; }
   virtual void endLayerMasked(int /*mask*/, bool /*inverted*/, float /*alphaThreshold*/) {}
 
+ protected:
+  // A pass that only looks at the commands puts the counts back after it.
+  void restoreCounts(std::size_t visited, std::size_t textDraws) {
+    visitedNodes_ = visited;
+    textDraws_ = textDraws;
+  }
+  void resetTextDrawCount() { textDraws_ = 0; }
+
  private:
   std::size_t visitedNodes_ = 0;
+  std::size_t textDraws_ = 0;
 };
 
 inline DrawContext::~DrawContext() = default;

@@ -167,7 +167,11 @@ class Node : public Ref {
 
   // ---- transforms ----
   // Node space: origin at the bottom-left of the content rectangle.
-  const AffineTransform& getNodeToParentTransform() const;
+  // Kept until the node moves, turns or scales: every visit asks for it.
+  const AffineTransform& getNodeToParentTransform() const {
+    if (transformDirty_) updateTransform();
+    return transform_;
+  }
   AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
@@ -248,6 +252,7 @@ class Node : public Ref {
   void updateCascadeOpacity();
   void updateCascadeColor();
   void markTransformDirty() { transformDirty_ = true; }
+  void updateTransform() const;
 
   // tree
   Node* parent_ = nullptr;
