@@ -21,7 +21,7 @@ PACKAGES=(
   libjsoncpp-dev libtomcrypt-dev zlib1g-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev libjpeg62-turbo-dev
+  libpugixml-dev liblua5.4-dev libbox2d-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
 )
