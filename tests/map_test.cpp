@@ -880,10 +880,20 @@ TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
       // The frame's clear and the scroll view's background lie under the opaque tiles.
       EXPECT_EQ(renderer->getFrameStats().covered, window.cached ? 2u : 0u) << when;
       redrawn += renderer->getFrameStats().redrawn;
+      // As the game draws: a frame may start from a snapshot of the one before.
+      renderer->setFrameCache(true);
+      const std::vector<std::uint32_t> snapshot = draw();
+      renderer->setFrameCache(false);
+      redrawn += renderer->getFrameStats().redrawn;
       ASSERT_EQ(byTile.size(), cached.size());
-      std::size_t differ = 0;
-      for (std::size_t i = 0; i < byTile.size(); ++i) differ += byTile[i] != cached[i];
+      ASSERT_EQ(byTile.size(), snapshot.size());
+      std::size_t differ = 0, differFromSnapshot = 0;
+      for (std::size_t i = 0; i < byTile.size(); ++i) {
+        differ += byTile[i] != cached[i];
+        differFromSnapshot += byTile[i] != snapshot[i];
+      }
       EXPECT_EQ(differ, 0u) << "pixels differ " << when;
+      EXPECT_EQ(differFromSnapshot, 0u) << "pixels differ with the frame cache " << when;
     };
     engine::ui::Layout* inner = layer->getScrollView()->getInnerContainer();
     for (float x : {-0.25f, -317.3f, -1000.75f, -1777.55f}) {
@@ -922,6 +932,16 @@ TEST_F(MapTest, CachedTilesLookTheSameScrolledAndWhileScrolling) {
       expectSame("gliding " + std::to_string(i));
     }
     EXPECT_LT(inner->getPosition().x, dragged) << "the drag glides on";
+    // Standing still, a frame starts from a snapshot that holds the cached tiles.
+    renderer->setFrameCache(true);
+    draw();
+    draw();
+    const std::vector<std::uint32_t> still = draw();
+    EXPECT_GT(renderer->getFrameStats().cached, 0u);
+    renderer->setFrameCache(false);
+    tiles->setCached(false);
+    EXPECT_TRUE(still == draw()) << "the frame from a snapshot differs";
+    tiles->setCached(true);
     // Drawn once; scrolling only moves the copy.
     EXPECT_EQ(redrawn, window.cached ? 1u : 0u);
   }

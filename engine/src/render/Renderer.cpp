@@ -716,18 +716,29 @@ bool Renderer::drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const S
     return true;
   }
   if (!unscaled && lookOf_.texture->isAntiAliased()) {
-    // Scaled the same way frame after frame: SDL's stretch is kept. Only a
-    // copy wholly inside the scissor (SDL shrinks a clipped one's source).
-    ClipRect area{0, 0, outputWidth_, outputHeight_};
-    if (!clips_.empty()) area = clips_.back();
-    const bool inside = dst.x >= static_cast<float>(area.x) && dst.y >= static_cast<float>(area.y) &&
-                        dst.x + dst.w <= static_cast<float>(area.x + area.w) &&
-                        dst.y + dst.h <= static_cast<float>(area.y + area.h);
+    // Scaled the same way frame after frame: SDL's stretch is kept. Not for
+    // a copy the scissor cuts inside the target: SDL shrinks its source to
+    // the cut (one that runs off the target SDL stretches whole, as here).
+    const auto within = [&dst](const ClipRect& r) {
+      return dst.x >= static_cast<float>(r.x) && dst.y >= static_cast<float>(r.y) &&
+             dst.x + dst.w <= static_cast<float>(r.x + r.w) && dst.y + dst.h <= static_cast<float>(r.y + r.h);
+    };
+    const ClipRect target{0, 0, outputWidth_, outputHeight_};
+    const bool inside = !within(target) || clips_.empty() || within(clips_.back());
+    // A colour tint at full opacity is worked in too (the plain blend is the cheap one).
+    const bool workIn = tint.a == 255;
+    const std::uint32_t worked = workIn ? (static_cast<std::uint32_t>(tint.r) << 16 |
+                                           static_cast<std::uint32_t>(tint.g) << 8 | tint.b)
+                                        : 0xffffffu;
     SDL_Texture* scaled = inside ? scaled_->copyOf(*lookOf_.texture, *lookOf_.texture->look_, src.x, src.y, src.w,
-                                                   src.h, static_cast<int>(dst.w), static_cast<int>(dst.h))
+                                                   src.h, static_cast<int>(dst.w), static_cast<int>(dst.h), worked)
                                  : nullptr;
     if (scaled) {
-      SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+      if (workIn) {
+        SDL_SetTextureColorMod(scaled, 255, 255, 255);
+      } else {
+        SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+      }
       SDL_SetTextureAlphaMod(scaled, tint.a);
       SDL_SetTextureBlendMode(scaled, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       ++stats_.copies;

@@ -26,21 +26,26 @@ class ScaledCopies {
   ScaledCopies& operator=(const ScaledCopies&) = delete;
 
   // The region x, y, w, h of `texture` (whose look is `look`) stretched to
-  // width x height, or null when its texels are not kept or it is large.
+  // width x height, with the colour `tint` (0xRRGGBB) worked in as SDL
+  // modulates texels (white: none); null when its texels are not kept or it
+  // is large. A worked-in tint blends within 2 of 255 of SDL's modulated copy.
   SDL_Texture* copyOf(const Texture2D& texture, const TextureLook& look, int x, int y, int w, int h, int width,
-                      int height);
+                      int height, std::uint32_t tint);
   // The texture is going away.
   void forget(const Texture2D* texture);
 
  private:
   static constexpr int kMaxTexels = 256 * 256;
-  // More than this many copies at once (an animated scale makes a new one
-  // every frame): all are dropped and made again as they are drawn.
+  // More than this many copies, or texels (16 MB), at once (an animated
+  // scale makes a new copy every frame): all are dropped and made again as
+  // they are drawn.
   static constexpr std::size_t kMaxCopies = 256;
+  static constexpr std::size_t kMaxTotalTexels = 4u * 1024u * 1024u;
 
   struct Key {
     const Texture2D* texture;
     int x, y, w, h, width, height;
+    std::uint32_t tint;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -50,6 +55,7 @@ class ScaledCopies {
 
   SDL_Renderer* renderer_;
   std::unordered_map<Key, SDL_Texture*, KeyHash> copies_;
+  std::size_t texels_ = 0;  // held by the copies
 };
 
 }  // namespace engine

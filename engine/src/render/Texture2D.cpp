@@ -45,6 +45,7 @@ void Texture2D::detachFromRenderer() {
 }
 
 bool Texture2D::isOpaqueRegion(int x, int y, int w, int h) const {
+  getNative();  // a deferred picture is measured as it is decoded
   return look_ && w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= width_ && y + h <= height_ &&
          look_->region(x, y, w, h).opaque;
 }

@@ -38,7 +38,9 @@ bool TileLayerCache::keyOf(const TMXTiledMap& map, const Renderer& renderer, con
   if (!(tile.width * key.scaleX >= 1.0f) || !(tile.height * key.scaleY >= 1.0f) || !isWhole(tile.width * key.scaleX) ||
       !isWhole(tile.height * key.scaleY))
     return false;
+  // ... along the whole map, not just the first tile.
   const Size& content = map.getContentSize();
+  if (!isWhole(content.width * key.scaleX) || !isWhole(content.height * key.scaleY)) return false;
   key.layers.clear();
   bool bottom = true;
   for (const Node* child : map.getChildren()) {

@@ -46,7 +46,7 @@ class Texture2D : public Ref {
   std::uint64_t getSerial() const { return serial_; }
 
   // Whether every texel of the region x, y, w, h is opaque (measured at
-  // upload); false when unknown.
+  // upload; a deferred picture is decoded first); false when unknown.
   bool isOpaqueRegion(int x, int y, int w, int h) const;
 
   // Filtering when scaled: linear (the default) or nearest.
