@@ -31,6 +31,7 @@
 #include "logic/UI/Game.h"
 #include "support/ContentData.h"
 #include "support/LogCapture.h"
+#include "support/GameServices.h"
 #include "support/ScreenEnvironment.h"
 #include "template/TemplateMgr.h"
 
@@ -50,16 +51,7 @@ class BattleStageTest : public ::testing::Test {
   }
   void TearDown() override {
     kept_.reset();
-    engine::Director::getInstance()->getScheduler().setTimeScale(1.0f);
-    env.harness().director().reset();
-    engine::drainCurrentPool();
-    TeachLayer::TeachLayerRelease();
-    Player::release();
-    Game::gameRelease();
-    SoundMgr::purge();
-    LuaHelper::release();
-    engine::ArmatureDataManager::destroyInstance();
-    TemplateMgr::release();
+    releaseGameServices();
   }
 
   // Frames as the headless runner makes them: every load answered first.

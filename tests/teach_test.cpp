@@ -149,7 +149,7 @@ TEST_F(TeachTest, OnlyTouchesInsideTheHoleReachTheControlsBelow) {
   };
   // Step 12: circle at (W/2 - 139, 202) = (341, 202), radius 57.
   // Step 22: rectangle from (W/2 + 36, 20) = (516, 20), 102 x 102.
-  // Step 41: rectangle from (7, 310), 77 x 77, measured from the left edge.
+  // Step 41: rectangle from (7, 320), 90 x 90, measured from the left edge.
   const Case cases[] = {
       {"circle centre", 12, 341, 202, true},
       {"circle edge, right", 12, 398, 202, true},
@@ -166,7 +166,7 @@ TEST_F(TeachTest, OnlyTouchesInsideTheHoleReachTheControlsBelow) {
       {"rectangle, just right", 22, 618.5f, 70, false},
       {"rectangle, just above", 22, 560, 122.5f, false},
       {"rectangle, just below", 22, 560, 19.5f, false},
-      {"left-edge rectangle, corner", 41, 7, 310, true},
+      {"left-edge rectangle, corner", 41, 7, 320, true},
       {"left-edge rectangle, just left", 41, 6.5f, 340, false},
       {"left-edge rectangle, where a centred one would be", 41, 480 + 7 + 30, 340, false},
   };
@@ -282,8 +282,8 @@ TEST_F(TeachTest, TheArrowPointsAtTheHoleAndBobsAwayAndBack) {
       {12, 1136, 270, {429, 145}, {429, 125}},
       // Rectangle (516, 20) 102 x 102; arrow above.
       {22, 960, 90, {567, 122}, {567, 142}},
-      // Rectangle (7, 310) 77 x 77; arrow right.
-      {41, 960, 180, {84, 348.5f}, {104, 348.5f}},
+      // Rectangle (7, 320) 90 x 90; arrow right.
+      {41, 960, 180, {97, 365}, {117, 365}},
       // Rectangle (650, 302) 92 x 92; arrow left.
       {81, 960, 0, {650, 348}, {630, 348}},
   };

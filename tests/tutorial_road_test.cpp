@@ -1,9 +1,11 @@
 // The tutorial played in-process from a fresh profile as a player plays it:
 // title, map, upgrades, stage dialogs, loadouts, battles and results, every
-// action a touch on what the screen shows. Slots are bought before their
-// steps come, and the profile is reset from the settings half-way. Every
-// frame, a shown step must have something to press under its hole; every
-// shown step is done by touching its hole, and must then move on.
+// action a touch on what the screen shows (or a key: back, a lost focus).
+// The profile is reset from the settings half-way; slots are bought before
+// their steps come; stages are passed before their steps come. Every frame,
+// a shown step must have something to press under its hole; every shown
+// step is done by touching its hole (a rectangle holds its whole control),
+// and must then move on.
 //
 // Battles are real stages on the real screens; only the fighting is cut
 // short: once a stage has loaded (and its weapon step is done) the end enemy
@@ -12,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "engine/app/Scene.h"
 #include "engine/app/Transition.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
@@ -50,6 +55,7 @@
 #include "logic/UI/configurationUILayer_remind.h"
 #include "logic/UI/startUILayer.h"
 #include "logic/UI/uplevel.h"
+#include "support/GameServices.h"
 #include "support/ScreenEnvironment.h"
 #include "support/StoredProfile.h"
 #include "template/TemplateMgr.h"
@@ -89,16 +95,22 @@ Vec2 centreOf(const Node* node) {
   return {box.getMidX(), box.getMidY()};
 }
 
-// Two players: one drops the second gun into the free slot and buys the
-// gun and item slots before their steps come, in a window of the design's
-// size; the other drops it onto the rifle's slot (a swap: one gun rides out)
-// and buys nothing early, in a wide window.
+// Two players: one spins the rifle's carousel, backs out of the drag step
+// once, drops the second gun into the free slot, loses the window's focus at
+// the weapon step, quits and starts again at the medkit's step, buys the gun
+// and item slots early and comes back for upgrades late, in a window of the
+// design's size; the other leaves the rifle's step by the back key, drops the
+// gun onto the rifle's slot (a swap: one gun rides out) with the window
+// resized meanwhile, buys nothing early and comes back for upgrades at once,
+// in a wide window.
 struct Road {
   const char* name;
   bool swapOntoTheRifle;
   bool buySlotsEarly;
   engine::Size window;
 };
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 const Road kRoads[] = {
     {"FreeSlotSlotsBoughtEarly", false, true, engine::Size(960, 640)},
@@ -123,16 +135,7 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     registerResultScreens();
   }
   void TearDown() override {
-    engine::Director::getInstance()->getScheduler().setTimeScale(1.0f);
-    env.harness().director().reset();
-    engine::drainCurrentPool();
-    TeachLayer::TeachLayerRelease();
-    Player::release();
-    Game::gameRelease();
-    SoundMgr::purge();
-    LuaHelper::release();
-    engine::ArmatureDataManager::destroyInstance();
-    TemplateMgr::release();
+    releaseGameServices();
   }
 
   SceneHarness& harness() { return env.harness(); }
@@ -205,8 +208,9 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
       return;
     }
     if (++emptyHoleFrames_ == kSettleFrames)
-      ADD_FAILURE() << "step " << t->getCurrTeachStep() << " holds every touch on " << scene->getChildren().front()->getClassName()
-                    << " with nothing to press under its hole at (" << holeCentre().x << ", " << holeCentre().y << ")";
+      ADD_FAILURE() << "step " << t->getCurrTeachStep() << " holds every touch on "
+                    << scene->getChildren().front()->getClassName() << " with nothing to press under its hole at ("
+                    << holeCentre().x << ", " << holeCentre().y << ")";
   }
 
   // ---- touches ----
@@ -246,12 +250,46 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     seconds(1.6f);
     ASSERT_TRUE(stepShown()) << "step " << expected << " went away by itself";
     const Vec2 hole = holeCentre();
+    screenshot("step-" + std::to_string(expected) + ".png");
     ASSERT_NE(touchableAt(hole), nullptr) << "step " << expected << ": nothing to press in its hole";
+    if (teach()->getHoleShape() == TeachLayer::kHoleRect) {
+      // A rectangle is cut around its control: the control lies in it.
+      const engine::Rect box = touchableAt(hole)->getWorldBoundingBox();
+      const engine::Rect& cut = teach()->getRectHole();
+      const float w = std::min(box.getMaxX(), cut.getMaxX()) - std::max(box.getMinX(), cut.getMinX());
+      const float h = std::min(box.getMaxY(), cut.getMaxY()) - std::max(box.getMinY(), cut.getMinY());
+      EXPECT_GE(std::max(0.0f, w) * std::max(0.0f, h), 0.9f * box.size.width * box.size.height)
+          << "step " << expected << ": its hole cuts through the control it points at";
+    }
     if (dragTo) drag(hole, *dragTo);
     else tapAt(hole);
     ASSERT_TRUE(waitFor([&] { return step() != expected; }, 1.0f))
         << "step " << expected << " traps the player: touching its hole does not move the tutorial on";
     EXPECT_FALSE(stepShown() && step() == expected);
+  }
+
+  // With WF_SCREENSHOT_DIR set, the running scene as a PNG there (the
+  // offscreen target has the design's size, so only in such a window).
+  void screenshot(const std::string& name) {
+    const char* out = std::getenv("WF_SCREENSHOT_DIR");
+    if (!out || !(GetParam().window == engine::Size(960, 640))) return;
+    env.renderer().beginFrame();
+    env.renderer().drawScene(running());
+    env.renderer().endFrame();
+    EXPECT_TRUE(env.renderer().saveScreenshot(std::string(out) + "/" + name));
+  }
+
+  // The game quit and started again on the same settings: the running
+  // screen, the overlay, the profile and the game-wide state go; the profile
+  // is read back from what was saved.
+  void restart() {
+    harness().director().reset();
+    engine::drainCurrentPool();
+    TeachLayer::TeachLayerRelease();
+    Player::release();
+    Game::gameRelease();
+    Player::getInstance()->init();
+    ASSERT_TRUE(harness().showScreen("title"));
   }
 
   // ---- the screens ----
@@ -333,6 +371,14 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     EXPECT_EQ(slot(loadout, grid, index)->getChildByTag(configurationUILayer::kLockTag), nullptr) << "bought";
   }
 
+  // The offer a slot lock opens, turned down.
+  void declineSlotOffer(configurationUILayer* loadout) {
+    seconds(0.6f);
+    ASSERT_TRUE(loadout->getRemind()->isVisible()) << "the lock's offer";
+    tap(harness().find("btn_no"), "no, thanks");
+    seconds(0.6f);
+  }
+
   // "Ride out", the loading, the stage's weapon step when it has one, a win, the result, the map.
   void rideOutAndWin(configurationUILayer* loadout, int sn) {
     ASSERT_TRUE(waitFor([&] { return !stepShown(); })) << "a step still holds the loadout";
@@ -345,6 +391,9 @@ class TutorialRoadTest : public ::testing::TestWithParam<Road> {
     seconds(0.5f);
     if (stepShown()) {
       ASSERT_EQ(step(), 41);
+      // The window loses the focus meanwhile (another window came up): the
+      // step must still be there to do.
+      engine::defaultKeyDispatcher().dispatch("focus_lost");
       followStep(41);
       ASSERT_FALSE(HasFatalFailure());
       BattleLayer* battle = BattleLayer::getCurrentBattleLayer();
@@ -401,6 +450,29 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   upgradesToMap();
   openUpgrades();
   followStep(22);
+  if (GetParam().swapOntoTheRifle) {
+    // This player leaves the rifle's step with the back key and comes back
+    // by another page: the step waits for the weapons page.
+    ASSERT_TRUE(waitFor([&] { return stepShown(); }));
+    seconds(1.2f);
+    engine::defaultKeyDispatcher().dispatch("back");
+    ASSERT_NE(waitForScreen<BigMapUILayer>(), nullptr);
+    seconds(0.3f);
+    openUpgrades();
+    seconds(1.0f);
+    EXPECT_FALSE(stepShown());
+    tapTag(15, "the items tab");
+    seconds(1.5f);
+    EXPECT_FALSE(stepShown()) << "the rifle's step over the items page";
+    tapTag(14, "the weapons tab");
+  } else {
+    // This one spins the weapons round from inside the hole first.
+    ASSERT_TRUE(waitFor([&] { return stepShown() && step() == 23; }));
+    seconds(1.6f);
+    const Vec2 hole = holeCentre();
+    drag(hole, {hole.x + 160, hole.y});
+    seconds(1.0f);
+  }
   followStep(23);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(step(), 31);
@@ -415,6 +487,25 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   configurationUILayer* loadout = toLoadout(30035);
   ASSERT_NE(loadout, nullptr);
   const bool swap = GetParam().swapOntoTheRifle;
+  if (!swap) {
+    // This player backs out to the map at first, and comes again.
+    ASSERT_TRUE(waitFor([&] { return stepShown(); }));
+    engine::defaultKeyDispatcher().dispatch("back");
+    ASSERT_NE(waitForScreen<BigMapUILayer>(), nullptr);
+    EXPECT_FALSE(stepShown());
+    EXPECT_EQ(step(), 31);
+    seconds(0.3f);
+    loadout = toLoadout(30035);
+    ASSERT_NE(loadout, nullptr);
+  } else {
+    // This player's window is made narrower while the step is up, and wide
+    // again: each frame meanwhile checks the hole.
+    ASSERT_TRUE(waitFor([&] { return stepShown(); }));
+    harness().director().setFrameSize(engine::Size(1024, 768));
+    seconds(2.0f);
+    harness().director().setFrameSize(GetParam().window);
+    seconds(0.5f);
+  }
   const Vec2 dropAt = centreOf(slot(loadout, configurationUILayer::kWeaponGrid, swap ? 0 : 1));
   followStep(31, &dropAt);
   ASSERT_FALSE(HasFatalFailure());
@@ -426,6 +517,21 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   // Items: buy the first.
   openUpgrades();
   followStep(52);
+  if (GetParam().buySlotsEarly) {
+    // This player quits with the medkit's step on the screen and starts the
+    // game again: the step waits for the items page.
+    ASSERT_TRUE(waitFor([&] { return stepShown() && step() == 53; }));
+    restart();
+    player = Player::getInstance();
+    EXPECT_EQ(step(), 53) << "the tutorial goes on where it stopped";
+    EXPECT_TRUE(passed(30035));
+    toMapFromTitle();
+    ASSERT_FALSE(HasFatalFailure());
+    openUpgrades();
+    seconds(1.0f);
+    EXPECT_FALSE(stepShown());
+    tapTag(15, "the items tab");
+  }
   followStep(53);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(step(), 61);
@@ -446,49 +552,81 @@ TEST_P(TutorialRoadTest, AFreshProfileIsTaughtEveryStepThroughEarlyPurchasesAndA
   toMapFromTitle();
   ASSERT_FALSE(HasFatalFailure());
 
-  // The gear page's coat is gone with the reset: its step ends unseen.
-  openUpgrades();
-  followStep(62);
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_FALSE(stepShown()) << "step " << step() << " shown with no coat to upgrade";
-  EXPECT_EQ(step(), 71);
-  upgradesToMap();
-
-  playStage(30045);
-  playStage(30035);
-  ASSERT_FALSE(HasFatalFailure());
-
-  // The slot steps: each lock tapped in its step's hole, the offer turned
-  // down; or the gun and item slots bought before their steps come, so the
-  // gun-slot lock's tap does its step and the item-slot step ends unseen.
-  const bool early = GetParam().buySlotsEarly;
-  for (int sn : {30036, 30037, 30039, 30040, 30041, 30042, 30044}) {
-    SCOPED_TRACE(sn);
-    loadout = toLoadout(sn);
-    ASSERT_NE(loadout, nullptr);
-    if (early && sn == 30036) {
-      player->moneyChange(3001 + 1201 + 10);  // what a few more stages would have paid
-      buySlot(loadout, configurationUILayer::kWeaponGrid, 2);
-      EXPECT_EQ(step(), 81) << "tapping the gun-slot lock was the gun-slot step";
-      buySlot(loadout, configurationUILayer::kItemGrid, 1);
-      EXPECT_EQ(step(), 81);
-    }
-    const int taught = sn == 30040 && !early ? 71 : sn == 30041 ? 81 : sn == 30044 && !early ? 91 : 0;
-    if (taught) {
-      followStep(taught);
-      ASSERT_FALSE(HasFatalFailure());
-      seconds(0.6f);
-      ASSERT_TRUE(loadout->getRemind()->isVisible()) << "the lock's offer";
-      tap(harness().find("btn_no"), "no, thanks");
-      seconds(0.6f);
-    } else {
+  if (GetParam().buySlotsEarly) {
+    // This player buys the gun and item slots on the way and rides on to the
+    // fourth stage after the slot steps before coming back to the upgrade
+    // screen: the coat is won back meanwhile, so the gear page's step is
+    // taught; the slot steps whose stages were passed come at the next
+    // loadouts, the bought ones ending unseen.
+    for (int sn : {30045, 30035, 30036, 30037, 30039, 30040, 30041}) {
+      SCOPED_TRACE(sn);
+      loadout = toLoadout(sn);
+      ASSERT_NE(loadout, nullptr);
       EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
+      if (sn == 30045 || sn == 30036) {
+        const bool gun = sn == 30045;
+        player->moneyChange((gun ? 3001 : 1201) + 10);  // what a few more stages would have paid
+        buySlot(loadout, gun ? configurationUILayer::kWeaponGrid : configurationUILayer::kItemGrid, gun ? 2 : 1);
+        ASSERT_FALSE(HasFatalFailure());
+      }
+      rideOutAndWin(loadout, sn);
+      ASSERT_FALSE(HasFatalFailure());
     }
-    if (sn == 30044) break;
-    rideOutAndWin(loadout, sn);
+    EXPECT_EQ(step(), 61);
+    openUpgrades();
+    followStep(62);
+    followStep(63);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(step(), 71);
+    upgradesToMap();
+    // The gun slot is bought: its step ends unseen at the next loadout...
+    loadout = toLoadout(30042);
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_FALSE(stepShown());
+    EXPECT_EQ(step(), 81);
+    // ...and the gear slot's, its stage passed, comes at the one after.
+    tapTag(configurationUILayer::kMapButton, "back to the map");
+    ASSERT_NE(waitForScreen<BigMapUILayer>(), nullptr);
+    seconds(0.3f);
+    loadout = toLoadout(30042);
+    ASSERT_NE(loadout, nullptr);
+    followStep(81);
+    ASSERT_FALSE(HasFatalFailure());
+    declineSlotOffer(loadout);
+    rideOutAndWin(loadout, 30042);
+    ASSERT_FALSE(HasFatalFailure());
+    // The item slot is bought: the last step ends unseen.
+    loadout = toLoadout(30044);
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_FALSE(stepShown());
+  } else {
+    // This one comes back to the upgrade screen at once: the coat is gone
+    // with the reset, so the gear page's step ends unseen; then every slot
+    // step is taught at its own stage.
+    openUpgrades();
+    followStep(62);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(stepShown()) << "step " << step() << " shown with no coat to upgrade";
+    EXPECT_EQ(step(), 71);
+    upgradesToMap();
+    for (int sn : {30045, 30035, 30036, 30037, 30039, 30040, 30041, 30042, 30044}) {
+      SCOPED_TRACE(sn);
+      loadout = toLoadout(sn);
+      ASSERT_NE(loadout, nullptr);
+      const int taught = sn == 30040 ? 71 : sn == 30041 ? 81 : sn == 30044 ? 91 : 0;
+      if (taught) {
+        followStep(taught);
+        ASSERT_FALSE(HasFatalFailure());
+        declineSlotOffer(loadout);
+      } else {
+        EXPECT_FALSE(stepShown()) << "step " << step() << " at " << sn;
+      }
+      if (sn == 30044) break;
+      rideOutAndWin(loadout, sn);
+      ASSERT_FALSE(HasFatalFailure());
+    }
   }
-  // The tutorial is over, and stays over after a restart.
+  // The tutorial is over, and the saved profile says so.
   EXPECT_FALSE(stepShown());
   EXPECT_EQ(step(), 0);
   EXPECT_EQ(player->getGuideSN(), 0);

@@ -85,6 +85,7 @@ void BattleScene::showWeaponStep(TeachLayer* teach) {
   if (teach->getParent()) teach->removeFromParent();
   addChild(teach, kTutorialZ);
 }
+
 void BattleScene::onLoaded(LoadingUI* ui) {
   if (battleLayer_) return;  // built once
   BackgroundLayer* back = exists(picture("/back.png")) ? BackgroundLayer::create(picture("/back.png")) : nullptr;

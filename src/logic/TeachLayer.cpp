@@ -73,7 +73,8 @@ constexpr StepLayout kStepLayouts[] = {
     {22, TeachLayer::kArrowAbove, R, M, 36, 20, 102, 102, 300, 200, 0, 50},
     {23, TeachLayer::kArrowAbove, C, M, -53, 173, 42, 0, 300, 200, 230, 40},
     {31, TeachLayer::kArrowBelow, R, M, -450, 500, 92, 92, 300, 200, 0, 0},
-    {41, TeachLayer::kArrowRight, R, XFrom::Left, 7, 310, 77, 77, 300, 200, 0, 0},
+    // Around the battle's second weapon icon (84 x 84 at (10, 323)).
+    {41, TeachLayer::kArrowRight, R, XFrom::Left, 7, 320, 90, 90, 300, 200, 0, 0},
     {52, TeachLayer::kArrowAbove, R, M, 197, 19, 104, 104, 300, 200, 0, 0},
     {53, TeachLayer::kArrowAbove, C, M, -53, 173, 42, 0, 300, 200, 230, 40},
     {62, TeachLayer::kArrowAbove, R, M, -123, 19, 104, 104, 300, 200, 0, 0},
@@ -182,6 +183,13 @@ bool TeachLayer::init() {
 void TeachLayer::onExit() {
   unregisterFromTouchDispatcher();
   Layer::onExit();
+}
+
+void TeachLayer::onVisibleSizeChanged(const engine::Size& from, const engine::Size& to) {
+  Layer::onVisibleSizeChanged(from, to);
+  // Holes sit relative to the window's middle and the screens re-dock their
+  // controls: a hole left where it was may cover nothing.
+  if (getParent() && isTouchEnabled()) ExcuteStep();
 }
 
 void TeachLayer::registerWithTouchDispatcher() {

@@ -47,6 +47,8 @@ class TeachLayer : public engine::Layer {
   // label and dimming (hidden parts, no hole yet).
   bool init() override;
   void onExit() override;
+  // A shown step is laid out again for the new window: its control has moved.
+  void onVisibleSizeChanged(const engine::Size& from, const engine::Size& to) override;
   // One-by-one at kTouchPriority, swallowing what it claims.
   void registerWithTouchDispatcher() override;
   // Claims (and so blocks) every touch that begins outside the hole.

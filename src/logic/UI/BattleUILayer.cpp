@@ -472,15 +472,17 @@ bool BattleUILayer::pressSuperSkill() {
 
 bool BattleUILayer::onKey(const std::string& key) {
   if (!isVisible() || !isTouchEnabled()) return false;  // the battle is ending
+  // While a tutorial step is shown only what it asks for (a weapon switch) works.
+  const bool teaching = TeachLayer::getInstance()->getParent() != nullptr;
   if (key == "back" || key == "focus_lost") {
-    if (canPause()) {
+    // The step holds the battle already; a pause panel under its dimming
+    // could not be touched, nor could the gun it points at.
+    if (!teaching && canPause()) {
       play(Game::getInstance()->changUIAudio);
       openPause();
     }
     return true;
   }
-  // While a tutorial step is shown only what it asks for (a weapon switch) works.
-  const bool teaching = TeachLayer::getInstance()->getParent() != nullptr;
   if (key == "1" || key == "2" || key == "3") return selectWeapon(key[0] - '1');
   if (teaching) return false;
   if (key == "q") return useItemSlot(0);

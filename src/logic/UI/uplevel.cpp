@@ -460,6 +460,9 @@ bool uplevel::onTouchBegan(engine::Touch* touch) {
   touchMoved_ = false;
   dragging_ = false;
   if (snapStep_ != 0 || switching_) return false;
+  // A shown step points at the front entry's button: spun away, its hole
+  // would lie over another entry's, which does not end the step.
+  if (TeachLayer::getInstance()->getParent()) return false;
   const engine::Vec2 at = touch->getLocation();
   for (Widget* tab : tabs_)
     if (tab->hitTest(at)) return false;
@@ -546,11 +549,14 @@ void uplevel::buttonSwitch(engine::Ref* sender, int type) {
         kSlideInDelay, "uplevel.slide");
   }
 
-  // The new page's step, unless its control cannot be used.
+  // The new page's step, unless its control cannot be used. Only on its own
+  // page: a step left waiting (the back key, a restart) would otherwise dim
+  // another page with its hole over that page's button, which does not end it.
   const int step = teach->getCurrTeachStep();
-  if (step == 23) runTeachStepIfUsable(frontButton(kWeaponPage, kWeaponUp));
-  else if (step == 53) runTeachStepIfUsable(frontButton(kItemPage, kItemBuy));
-  else if (step == 63) runTeachStepIfUsable(frontButton(kEquipPage, kEquipUp));
+  const auto goingTo = [&](int pageTag) { return target && target == getPage(pageTag); };
+  if (step == 23 && goingTo(kWeaponPage)) runTeachStepIfUsable(frontButton(kWeaponPage, kWeaponUp));
+  else if (step == 53 && goingTo(kItemPage)) runTeachStepIfUsable(frontButton(kItemPage, kItemBuy));
+  else if (step == 63 && goingTo(kEquipPage)) runTeachStepIfUsable(frontButton(kEquipPage, kEquipUp));
 }
 
 void uplevel::finishPageSwitch(Widget* page) {
