@@ -747,6 +747,29 @@ TEST_F(PlayerTest, UnknownSerialNumbersAreWrittenBackUnchanged) {
   EXPECT_EQ(storedJson()["Heroes"].size(), 2u);
 }
 
+// Text that is not UTF-8 in a kept entry (a damaged or foreign save) is
+// written back byte for byte: a save must not change what it keeps.
+TEST_F(PlayerTest, KeptTextThatIsNotUtf8IsWrittenBackByteForByte) {
+  const std::string odd("as stored \xff\x8f\xe6\xb6", 14);
+  Json::Value profile = richProfile();
+  Json::Value gone = entry(49999, "Level", 7);
+  gone["Note"] = odd;
+  gone[odd] = 1;
+  profile["Weapons"].append(gone);
+  Json::StreamWriterBuilder raw;
+  raw["emitUTF8"] = true;
+  Player::release();
+  settings().setStringForKey("userData", CryptMgr::getInstance()->encode(Json::writeString(raw, profile)));
+  Player* player = Player::getInstance();
+  player->init();
+  const Json::Value loaded = player->toJson();
+  bool found = false;
+  for (const Json::Value& w : loaded["Weapons"]) found = found || w == gone;
+  EXPECT_TRUE(found) << "kept as read";
+  player->save();
+  EXPECT_EQ(storedJson(), loaded);
+}
+
 TEST_F(PlayerTest, MissingPackagedProfileAndDoubleReleaseOnlyLog) {
   LogCapture log;
   Player* player = Player::getInstance();

@@ -3,7 +3,8 @@
 // go through Player::init with the shipped data, then a save and a reload.
 // The profile needs the whole game, which the libFuzzer tree does not build,
 // so this runs here under the sanitizers: random mutations, no coverage
-// guidance. WF_PROFILE_FUZZ_SECONDS sets the time (tools/fuzz-long uses it).
+// guidance. WF_PROFILE_FUZZ_SECONDS sets the time (tools/fuzz-long uses it);
+// WF_PROFILE_FUZZ_SEED replays the run a failure names.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <json/json.h>
@@ -95,7 +96,12 @@ TEST(ProfileFuzz, MutatedProfilesLoadSaveAndLoadAgain) {
   ASSERT_NE(TemplateMgr::getInstance(), nullptr);
   const std::string seed = readFile(fs::path(WF_TEST_RES_DIR) / "config.json");
   ASSERT_FALSE(seed.empty());
-  engine::Random::seed(static_cast<long>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffff));
+  // A new seed each run, named on failure; WF_PROFILE_FUZZ_SEED replays one.
+  const char* seedWanted = std::getenv("WF_PROFILE_FUZZ_SEED");
+  const long runSeed = seedWanted ? std::atol(seedWanted)
+                                  : static_cast<long>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xffff);
+  engine::Random::seed(runSeed);
+  SCOPED_TRACE("WF_PROFILE_FUZZ_SEED=" + std::to_string(runSeed));
 
   std::vector<std::string> pool = {seed};
   Player::getInstance();

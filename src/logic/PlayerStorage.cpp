@@ -430,6 +430,9 @@ void Player::save() {
   }
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "\t";
+  // Strings as their bytes: escaping re-decodes them as UTF-8 and garbles any
+  // that are not (a kept entry from a damaged or foreign save).
+  builder["emitUTF8"] = true;
   const std::string text = Json::writeString(builder, toJson());
   const std::string encoded = CryptMgr::getInstance()->encode(text);
   if (encoded.empty()) {
