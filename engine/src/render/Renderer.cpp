@@ -829,9 +829,13 @@ namespace {
 // branches on the fraction (positions are random to the branch predictor):
 // every quad rounds eight coordinates. Exact: a float's distance to its
 // truncation is.
-float roundAway(float x) {
+// Out of line and cold: the library call would otherwise make every caller
+// spill its registers around it.
+[[gnu::noinline, gnu::cold]] float roundHuge(float x) { return std::round(x); }
+
+inline float roundAway(float x) {
   constexpr float kWhole = 4194304.0f;  // 2^22: from here on every float is whole enough
-  if (!(std::fabs(x) < kWhole)) return std::round(x);
+  if (__builtin_expect(!(std::fabs(x) < kWhole), 0)) return roundHuge(x);
   const auto truncated = static_cast<float>(static_cast<int>(x));
   const float fraction = x - truncated;
   const float up = fraction >= 0.5f ? 1.0f : 0.0f, down = fraction <= -0.5f ? 1.0f : 0.0f;

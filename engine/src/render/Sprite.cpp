@@ -145,7 +145,8 @@ QuadCommand Sprite::makeQuad(const AffineTransform& worldTransform) const {
   quad.sourceRotated = rectRotated_;
   quad.flipX = flipX_;
   quad.flipY = flipY_;
-  quad.transform = AffineTransform::translation(x, y).concat(worldTransform);
+  // Untrimmed pictures (most) sit at the origin: no product to take.
+  quad.transform = x == 0.0f && y == 0.0f ? worldTransform : AffineTransform::translation(x, y).concat(worldTransform);
   quad.size = region;
   quad.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
   quad.blend = blend_;

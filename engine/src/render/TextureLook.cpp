@@ -44,7 +44,7 @@ TextureLook::TextureLook(int width, int height, bool opaque) : width_(width), he
   whole_ = measure(0, 0, width_, height_);
 }
 
-const TextureLook::Region& TextureLook::region(int x, int y, int w, int h) const {
+const TextureLook::Region& TextureLook::regionOf(int x, int y, int w, int h) const {
   const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
   const int x1 = std::clamp(x + w, x0, width_), y1 = std::clamp(y + h, y0, height_);
   // Most sprites draw their whole picture: answered without a lookup.

@@ -36,7 +36,11 @@ class TextureLook {
   const std::uint32_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
 
   // The region x, y, w, h in texels (clamped to the picture).
-  const Region& region(int x, int y, int w, int h) const;
+  const Region& region(int x, int y, int w, int h) const {
+    // Most sprites draw their whole picture: answered here, without a call.
+    if (x == 0 && y == 0 && w == width_ && h == height_) return whole_;
+    return regionOf(x, y, w, h);
+  }
 
  private:
   // Pictures up to this many texels keep their pixels for the flat-colour
@@ -47,6 +51,7 @@ class TextureLook {
   static constexpr int kBlock = 8;
   static constexpr std::size_t kRememberedRegions = 4096;
 
+  const Region& regionOf(int x, int y, int w, int h) const;
   Region measure(int x, int y, int w, int h) const;
 
   int width_ = 0, height_ = 0, blocksPerRow_ = 0;
