@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/platform/GpuDevice.h"
@@ -825,14 +828,14 @@ void Renderer::drawWrapped(SDL_Texture* texture, const Rect& region, const Place
 
 namespace {
 
-// std::round (halves away from zero) without the library call and without
-// branches on the fraction (positions are random to the branch predictor):
-// every quad rounds eight coordinates. Exact: a float's distance to its
-// truncation is.
 // Out of line and cold: the library call would otherwise make every caller
 // spill its registers around it.
 [[gnu::noinline, gnu::cold]] float roundHuge(float x) { return std::round(x); }
 
+// std::round (halves away from zero) without the library call and without
+// branches on the fraction (positions are random to the branch predictor):
+// every quad rounds eight coordinates. Exact: a float's distance to its
+// truncation is.
 inline float roundAway(float x) {
   constexpr float kWhole = 4194304.0f;  // 2^22: from here on every float is whole enough
   if (__builtin_expect(!(std::fabs(x) < kWhole), 0)) return roundHuge(x);
@@ -853,9 +856,33 @@ int roundToInt(float x) {
   return static_cast<int>(roundAway(x));
 }
 
+// The four corners of `r` rounded as roundAway does, side by side where the
+// processor can (every drawn quad snaps its corners).
+void roundCorners(const SDL_FRect& r, float out[4]) {
+  const float x1 = r.x + r.w, y1 = r.y + r.h;
+#if defined(__SSE2__)
+  const __m128 v = _mm_setr_ps(r.x, r.y, x1, y1);
+  const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+  if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(4194304.0f))) == 0xf) {
+    const __m128 truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+    const __m128 fraction = _mm_sub_ps(v, truncated);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 up = _mm_and_ps(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)), one);
+    const __m128 down = _mm_and_ps(_mm_cmple_ps(fraction, _mm_set1_ps(-0.5f)), one);
+    _mm_storeu_ps(out, _mm_sub_ps(_mm_add_ps(truncated, up), down));
+    return;
+  }
+#endif
+  out[0] = roundAway(r.x);
+  out[1] = roundAway(r.y);
+  out[2] = roundAway(x1);
+  out[3] = roundAway(y1);
+}
+
 SDL_FRect snapToPixels(const SDL_FRect& r) {
-  const float x0 = roundAway(r.x), y0 = roundAway(r.y);
-  const float x1 = roundAway(r.x + r.w), y1 = roundAway(r.y + r.h);
+  float corners[4];
+  roundCorners(r, corners);
+  const float x0 = corners[0], y0 = corners[1], x1 = corners[2], y1 = corners[3];
   // A hairline thinner than a pixel still shows as one.
   return {x0, y0, std::max(x1 - x0, r.w > 0 ? 1.0f : 0.0f), std::max(y1 - y0, r.h > 0 ? 1.0f : 0.0f)};
 }
