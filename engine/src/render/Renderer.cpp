@@ -933,6 +933,15 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+inline bool Renderer::fastPathMayHelp(const SDL_Rect& src, const SDL_FRect& dst) const {
+  if (!lookOf_.texture || !lookOf_.texture->look_ || layers_->getDepth() != 0) return false;
+  const TextureLook::Region& look = lookOf_.texture->look_->region(src.x, src.y, src.w, src.h);
+  if (look.opaque || look.uniform || look.sameAlongX || look.sameAlongY) return true;
+  if (dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h)) return true;
+  const Color4B& tint = lookOf_.tint;
+  return tint.a == 255 && (tint.r & tint.g & tint.b) != 255;
+}
+
 void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width,
                            float height) {
   if (width < 1e-4f || height < 1e-4f) {
@@ -947,7 +956,7 @@ void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Place
     ++stats_.culled;
     return;
   }
-  if (drawRegionFast(texture, src, dst)) return;
+  if (fastPathMayHelp(src, dst) && drawRegionFast(texture, src, dst)) return;
   settle();
   ++stats_.copies;
   SDL_RenderCopyF(renderer_, texture, &src, &dst);

@@ -191,6 +191,9 @@ class Renderer : public DrawContext {
   // An upright, unmirrored copy through a fast path when the region allows
   // one (see setFastPaths); false when it must take the ordinary copy.
   bool drawRegionFast(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // False when drawRegionFast could only decline (a plain translucent copy):
+  // the common sprite asks this cheaply and goes straight to the copy.
+  bool fastPathMayHelp(const SDL_Rect& src, const SDL_FRect& dst) const;
   // A one-axis stretch of a region alike along that axis (its rows or its
   // columns each one colour), drawn as unscaled repeats; false when it is not one.
   bool repeatInsteadOfStretch(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool sameAlongX,
