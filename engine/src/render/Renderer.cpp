@@ -653,7 +653,8 @@ void Renderer::drawQuad(const QuadCommand& quad) {
     setTextureState(*quad.texture, quad.color, blendFor(quad.blend));
     if (fastPaths_ && quad.blend == BlendMode::Alpha) lookOf_ = {quad.texture, quad.color};
     // As drawRegion places it: the length of an axis-aligned side is its one coordinate.
-    copyUpright(native, source, where, where.ex.x, where.ey.y);
+    copyUpright(native, source, where, where.ex.x, where.ey.y, quad.texture->getPixelsWide(),
+                quad.texture->getPixelsHigh());
     lookOf_ = {};
     return;
   }
@@ -905,7 +906,7 @@ void Renderer::drawRegion(SDL_Texture* texture, const Rect& region, const Placem
   const bool mirrored = where.ex.cross(where.ey) < 0.0f;
   const double angle = snapAngle(radiansToDegrees(std::atan2(where.ex.y, where.ex.x)));
   if (angle == 0.0 && !mirrored) {
-    copyUpright(texture, region, where, width, height);
+    copyUpright(texture, region, where, width, height, textureW, textureH);
     return;
   }
   const Vec2 centre = where.origin + (where.ex + where.ey) * 0.5f;
@@ -943,7 +944,7 @@ inline bool Renderer::fastPathMayHelp(const SDL_Rect& src, const SDL_FRect& dst)
 }
 
 void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width,
-                           float height) {
+                           float height, int textureW, int textureH) {
   if (width < 1e-4f || height < 1e-4f) {
     ++stats_.culled;
     return;
@@ -959,7 +960,10 @@ void Renderer::copyUpright(SDL_Texture* texture, const Rect& region, const Place
   if (fastPathMayHelp(src, dst) && drawRegionFast(texture, src, dst)) return;
   settle();
   ++stats_.copies;
-  SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  // The whole picture goes as no source rectangle: SDL then skips clipping
+  // one against the texture, to the same copy.
+  const bool whole = src.x == 0 && src.y == 0 && src.w == textureW && src.h == textureH;
+  SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &dst);
 }
 
 void Renderer::drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,

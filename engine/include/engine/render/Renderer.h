@@ -183,8 +183,10 @@ class Renderer : public DrawContext {
   void drawWrapped(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
   void drawRegion(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW, int textureH);
   // An upright, unmirrored copy (drawRegion's common case); `width` and
-  // `height` are the lengths of the placement's sides.
-  void copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width, float height);
+  // `height` are the lengths of the placement's sides, `textureW` x
+  // `textureH` the texture's size in pixels.
+  void copyUpright(SDL_Texture* texture, const Rect& region, const Placement& where, float width, float height,
+                   int textureW, int textureH);
   void drawRegionAsGeometry(SDL_Texture* texture, const Rect& region, const Placement& where, int textureW,
                             int textureH);
   void drawSolid(const Placement& where, const Color4B& color, BlendMode blend);
