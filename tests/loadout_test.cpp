@@ -28,6 +28,7 @@
 #include "logic/UI/configurationUILayer.h"
 #include "logic/UI/configurationUILayer_remind.h"
 #include "logic/UI/money_not_enough.h"
+#include "support/GameServices.h"
 #include "support/SceneHarness.h"
 #include "support/ScreenEnvironment.h"
 #include "support/StoredProfile.h"
@@ -71,11 +72,7 @@ class LoadoutTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    TeachLayer::TeachLayerRelease();
-    SoundMgr::purge();
-    Player::release();
-    Game::gameRelease();
-    TemplateMgr::release();
+    releaseGameServices();
     env_.reset();
   }
 

@@ -36,6 +36,7 @@
 #include "logic/UI/money_not_enough.h"
 #include "logic/UI/uplevel.h"
 #include "logic/UI/weapon_info_layer.h"
+#include "support/GameServices.h"
 #include "support/SceneHarness.h"
 #include "support/ScreenEnvironment.h"
 #include "support/StoredProfile.h"
@@ -103,11 +104,7 @@ class UplevelTest : public ::testing::Test {
     SoundMgr::getInstance();
   }
   void TearDown() override {
-    TeachLayer::TeachLayerRelease();
-    SoundMgr::purge();
-    Player::release();
-    Game::gameRelease();
-    TemplateMgr::release();
+    releaseGameServices();
     env_.reset();
   }
 
